@@ -1,9 +1,14 @@
 #pragma once
 
 #include "app/model/deck.h"
+#include "app/model/deckcodec.h"
+#include "platform/filelock.h"
+#include "platform/filestamp.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // The look of one word kind's font: only Name, Size and Color are stored in the settings; the
@@ -25,9 +30,22 @@ struct TKindStyle {
 
 // Outcome of reading a deck file into the model.
 struct DeckLoadResult {
-    enum Status { EmptyPath, Missing, Malformed, Loaded };
+    // InUse: another running copy of the program has the file open.
+    enum Status { EmptyPath, Missing, InUse, Malformed, Loaded };
     Status status = EmptyPath;
     int entryCount = 0; // for Malformed: the n of "Ошибка в строке n!"
+};
+
+// Outcome of writing the deck to a file.
+struct DeckSaveResult {
+    bool ok = true;
+    // Why the write failed, in the system's words.
+    QString error;
+    // The copy kept because another program had changed the deck file since this one read or
+    // wrote it ("<file>.bak"), or empty.
+    QString keptCopy;
+
+    explicit operator bool() const { return ok; }
 };
 
 // The deck, the settings and the run state shared by the main window and the dialogs.
@@ -74,10 +92,42 @@ public:
     QString dictionaryFileName() const;
 
     // Replaces the deck with the file at path. Throws platform::Error when the file exists but
-    // cannot be read; the deck is then left unloaded.
+    // cannot be read; the deck is then left unloaded. The file is marked as in use for as long as
+    // it stays loaded, so that no other copy of the program loads it meanwhile.
     DeckLoadResult loadDeck(const QString& path);
     // The message shown when saveDeck fails.
     static QString saveFailedText(const QString& path);
-    // Writes the deck to path atomically; true when it was written or there was nothing to write.
-    bool saveDeck(const QString& path) const;
+    // The message shown when loadDeck finds the file in use by another copy.
+    static QString inUseText(const QString& path);
+    // Writes the deck to path atomically; ok when it was written or there was nothing to write.
+    // Written to the loaded deck's own file, the file on disk is first kept as "<file>.bak" when
+    // the write changes its encoding (the first save of a deck read as UTF-16BE, UTF-8 or 8-bit
+    // text) or when another program changed it since this one last read or wrote it; a write that
+    // would change nothing on disk is left out.
+    DeckSaveResult saveDeck(const QString& path);
+    // The loaded deck's file (resolved), or an empty string.
+    const QString& deckFile() const { return m_deckFile; }
+    static QString backupFile(const QString& file) { return file + QStringLiteral(".bak"); }
+
+    // Changes that must reach the files: the deck (words, counts, position) or the settings.
+    // Whoever changes the model on the user's behalf calls changed(); the main window listens and
+    // writes the files soon after.
+    enum class Change { Deck, Settings };
+    std::function<void(Change)> onChange;
+    void changed(Change what) const {
+        if (onChange)
+            onChange(what);
+    }
+
+private:
+    void forgetDeckFile();
+    // Copies the file on disk to its ".bak"; false (with the reason) when that failed.
+    static bool keepCopy(const QString& file, QString* error);
+
+    // The loaded deck's file as this program last read or wrote it.
+    QString m_deckFile;
+    platform::FileStamp m_deckStamp;
+    deckcodec::TextEncoding m_deckEncoding = deckcodec::TextEncoding::Utf16LE;
+    QByteArray m_deckBytes;
+    platform::FileInUseLock m_deckLock;
 };
