@@ -350,6 +350,8 @@ void TForm2::FormCreate(const QString& deckPath) {
     m_placement->onPending = [this](bool pending) {
         FormMagnet1->setSuspended(pending);
     };
+    // A stored place left over from another monitor or scale factor never hides the window.
+    m_placement->keepOnScreen(true);
     m_hintForm = std::make_unique<THintForm>(this, KanjiPictures::of(m_layout));
     HintForm = m_hintForm.get();
     setWindowTitle(programVersionTitle());
@@ -409,27 +411,34 @@ bool TForm2::writeSettings(QString* error) {
 
 bool TForm2::LoadDeck(const QString& path) {
     const DeckLoadResult result = m_model.loadDeck(path);
-    switch (result.status) {
-    case DeckLoadResult::EmptyPath:
+    if (result.status != DeckLoadResult::Loaded) {
+        reportLoadFailure(path, result);
+        if (result.status == DeckLoadResult::Malformed)
+            setTrainingButtonsEnabled(false);
         return false;
-    case DeckLoadResult::Missing:
-        platform::showError(this,
-                            QStringLiteral("Файла ") + path + QStringLiteral(" не существует!"));
-        return false;
-    case DeckLoadResult::InUse:
-        platform::showError(this, TrainerModel::inUseText(path));
-        return false;
-    case DeckLoadResult::Malformed:
-        platform::showError(
-            this, QStringLiteral("Ошибка в строке %1! Файл не загружен!").arg(result.entryCount));
-        setTrainingButtonsEnabled(false);
-        return false;
-    case DeckLoadResult::Loaded:
-        break;
     }
     setWindowTitle(titleBase());
     setTrainingButtonsAfterLoad();
     return true;
+}
+
+void TForm2::reportLoadFailure(const QString& path, const DeckLoadResult& result) {
+    switch (result.status) {
+    case DeckLoadResult::EmptyPath:
+    case DeckLoadResult::Loaded:
+        return;
+    case DeckLoadResult::Missing:
+        platform::showError(this,
+                            QStringLiteral("Файла ") + path + QStringLiteral(" не существует!"));
+        return;
+    case DeckLoadResult::InUse:
+        platform::showError(this, TrainerModel::inUseText(path));
+        return;
+    case DeckLoadResult::Malformed:
+        platform::showError(
+            this, QStringLiteral("Ошибка в строке %1! Файл не загружен!").arg(result.entryCount));
+        return;
+    }
 }
 
 bool TForm2::SaveDeck(const QString& path) {
@@ -473,26 +482,42 @@ void TForm2::reportDuringRun(const std::function<void()>& show) {
         ResumeTraining();
 }
 
+void TForm2::reportLater(std::function<void()> show) {
+    // The handler that found the trouble finishes first; the box comes from the event loop, with
+    // the run paused while it is up.
+    QMetaObject::invokeMethod(
+        this,
+        [this, show = std::move(show)] {
+            if (!m_ended)
+                reportDuringRun(show);
+        },
+        Qt::QueuedConnection);
+}
+
 void TForm2::TimerSaveTimer() {
     TimerSave->stop();
     if (m_ended)
         return;
+    // The writes are done before any box: a box opened inside this timer's handler would let
+    // the timer fire again, and the handler run again, while it is up.
     if (m_deckUnsaved) {
         m_deckUnsaved = false;
-        const DeckSaveResult result = m_model.saveDeck(m_model.Dictionary);
+        const QString path = m_model.Dictionary;
+        const DeckSaveResult result = m_model.saveDeck(path);
         if (!result) {
             // Still unsaved: the exit flow and the next change try again.
             m_deckUnsaved = true;
             if (!m_deckFailureReported) {
                 m_deckFailureReported = true;
-                reportDuringRun([&] {
-                    platform::showError(this, TrainerModel::saveFailedText(m_model.Dictionary));
+                reportLater([this, path] {
+                    platform::showError(this, TrainerModel::saveFailedText(path));
                 });
             }
         } else {
             m_deckFailureReported = false;
             if (!result.keptCopy.isEmpty())
-                reportDuringRun([&] { tellKeptCopy(result); });
+                reportLater(
+                    [this, text = keptCopyText(result)] { platform::showNotice(this, text); });
         }
     }
     if (m_settingsUnsaved) {
@@ -501,7 +526,7 @@ void TForm2::TimerSaveTimer() {
             m_settingsUnsaved = true;
             if (!m_settingsFailureReported) {
                 m_settingsFailureReported = true;
-                reportDuringRun([&] { platform::showError(this, error); });
+                reportLater([this, error] { platform::showError(this, error); });
             }
         } else {
             m_settingsFailureReported = false;
@@ -640,10 +665,37 @@ void TForm2::openHandedOver(const QStringList& args) {
         platform::paths::canonical(m.deckFile()) == platform::paths::canonical(path))
         return;
     PauseTraining();
-    const DeckSwitch result = switchDeck(path);
-    m.changed(TrainerModel::Change::Settings);
-    if (result != DeckSwitch::Unreadable)
+    // The new deck is read before the old one is let go: a file that is not a deck, or that
+    // cannot be read, leaves the trainer on the deck it had.
+    TrainerModel::ReadDeck read;
+    try {
+        read = m.readDeck(path);
+    } catch (const platform::Error& e) {
+        platform::showError(this, e.text());
         ResumeTraining();
+        return;
+    }
+    if (!read.loaded()) {
+        reportLoadFailure(path, read.result);
+        ResumeTraining();
+        return;
+    }
+    // A deck that cannot be written stays loaded unless the user lets its counts go.
+    if (!SaveDeck(m.Dictionary) &&
+        !platform::askQuestion(this, QStringLiteral("Продолжить без сохранения?"),
+                               platform::Answer::No)) {
+        ResumeTraining();
+        return;
+    }
+    // The new deck starts with nothing unsaved.
+    m_deckUnsaved = false;
+    m.adoptDeck(std::move(read));
+    m.Dictionary = path;
+    setWindowTitle(titleBase());
+    setTrainingButtonsAfterLoad();
+    ShowCard(true);
+    m.changed(TrainerModel::Change::Settings);
+    ResumeTraining();
 }
 
 // The dialogs are created once, on their first use, and kept: a window that trains all day

@@ -77,8 +77,9 @@ public:
     // with the keyboard.
     void bringUp();
     // A later start of the program handed over its arguments (program name first): the window
-    // comes up, and a deck path among them (absolute) is opened by the same steps as choosing it
-    // in the options, the old deck saved first. Waits while a dialog of this program is open.
+    // comes up, and a deck path among them (absolute) is read; only when it loads is the old deck
+    // saved and replaced by it. A deck that cannot be loaded is reported and the trainer goes on
+    // with the deck it had. Waits while a dialog of this program is open.
     void openHandedOver(const QStringList& args);
     static constexpr int kHandOverRetryMs = 300;
 
@@ -194,6 +195,8 @@ private:
     // loaded and its first card shown.
     enum class DeckSwitch { Kept, Switched, Unreadable };
     DeckSwitch switchDeck(const QString& path);
+    // The message of a deck that did not load (none for an empty path).
+    void reportLoadFailure(const QString& path, const DeckLoadResult& result);
     // Shows one of this window's dialogs modally.
     int execDialog(QDialog& dialog);
     TAboutForm& aboutForm();
@@ -205,6 +208,9 @@ private:
     bool writeSettings(QString* error);
     // Shows a box of the autosave: the run is paused meanwhile, and left as it was.
     void reportDuringRun(const std::function<void()>& show);
+    // The same, from the event loop once the handler that calls it has returned: for handlers of
+    // timers and other senders that must not wait inside a box.
+    void reportLater(std::function<void()> show);
     QString keptCopyText(const DeckSaveResult& result) const;
     void tellKeptCopy(const DeckSaveResult& result);
     // Writes the deck and the settings with no box, failures to standard error; false when

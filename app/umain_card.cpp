@@ -244,8 +244,9 @@ void TForm2::FillLabel(QLabel* lab, TWordKind kind, bool hide) {
             HintForm->ShowKanji(text);
         } catch (const platform::Error& e) {
             // A picture file that is not a GIF: the error is reported, and the card is still
-            // filled in and can be graded.
-            platform::showError(this, e.text());
+            // filled in and can be graded. The box waits for the card to be done: the one-second
+            // tick that brought the card must not run again inside it.
+            reportLater([this, text = e.text()] { platform::showError(this, text); });
         }
     }
     const QFontMetrics metrics(font);

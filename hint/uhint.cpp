@@ -23,6 +23,9 @@ THintForm::THintForm(const QWidget* mainWindow, KanjiPictures pictures)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setFixedSize(243, 176);
+    // Laid out left of the main window wherever that is; only a change of the screens that
+    // leaves it off them brings it back on.
+    m_placement->keepOnScreen(false);
     m_placement->place(QPoint(0, 0));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/frameplacement.h"
 
+#include "platform/screens.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,6 +44,7 @@ void FramePlacement::placeCentred() {
 
 void FramePlacement::place(QPoint framePos, std::optional<QSize> outerSize, QSize minClient) {
     m_centred = false;
+    m_wanted = framePos;
     m_pos = framePos;
     m_size = outerSize;
     m_minClient = minClient.expandedTo(QSize(1, 1));
@@ -56,6 +59,26 @@ void FramePlacement::placeAgain() {
         m_poll.start();
         check();
     }
+}
+
+void FramePlacement::keepOnScreen(bool placesToo) {
+    m_placesOnScreen = placesToo;
+    if (m_followScreens)
+        return;
+    m_followScreens = true;
+    connect(&screens::Watcher::instance(), &screens::Watcher::changed, this,
+            &FramePlacement::screensChanged);
+}
+
+void FramePlacement::screensChanged() {
+    const QRect frame = m_window.frameGeometry();
+    const QPoint fitted = screens::fit(frame, screens::availableAreas());
+    if (fitted == frame.topLeft())
+        return;
+    // The window stays where it was, as far as the screens allow.
+    m_centred = false;
+    m_wanted = m_placesOnScreen ? frame.topLeft() : fitted;
+    placeAgain();
 }
 
 void FramePlacement::forget() {
@@ -82,7 +105,7 @@ void FramePlacement::apply() {
         }
         QRect frame(QPoint(), m_window.size().grownBy(m_used));
         frame.moveCenter(screen->availableGeometry().center());
-        m_pos = frame.topLeft();
+        m_wanted = frame.topLeft();
     }
     if (m_size) {
         const QSize client = QSize(m_size->width() - m_used.left() - m_used.right(),
@@ -93,6 +116,10 @@ void FramePlacement::apply() {
         else
             m_window.resize(client);
     }
+    m_pos = m_wanted;
+    if (m_placesOnScreen)
+        m_pos = screens::fit(QRect(m_wanted, m_window.size().grownBy(m_used)),
+                             screens::availableAreas());
     m_window.move(m_pos);
 }
 

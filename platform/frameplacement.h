@@ -37,6 +37,13 @@ public:
     // The window is moved by someone else (the user): a placement still pending is dropped.
     void forget();
 
+    // From now on the frame is kept wholly on a screen: when the screens change (a monitor added
+    // or removed, a new resolution or scale), a window whose frame is no longer wholly in a
+    // screen's available area is moved into the nearest one, as little as possible. With
+    // placesToo, every place given is brought onto a screen the same way; a place on a screen is
+    // used as it is.
+    void keepOnScreen(bool placesToo);
+
     // Told true when a placement starts and false once the window stands where it was placed.
     std::function<void(bool pending)> onPending;
 
@@ -53,11 +60,17 @@ protected:
 private:
     void apply();
     void placeAgain();
+    // The screens changed: a window now off them is put back on.
+    void screensChanged();
     void setPending(bool on);
 
     QWidget& m_window;
     bool m_fixedSize;
     QPoint m_pos;
+    // The place asked for; m_pos is where the frame goes, on a screen when that is kept.
+    QPoint m_wanted;
+    bool m_followScreens = false;
+    bool m_placesOnScreen = false;
     bool m_centred = false;
     std::optional<QSize> m_size;
     QSize m_minClient{1, 1};

@@ -76,10 +76,16 @@ void SingleInstance::receive(QLocalSocket& socket) {
     if (socket.bytesAvailable() < 4 + qint64(size))
         return; // the rest is still on its way
     socket.skip(4);
-    const QByteArray body = socket.read(size);
+    const QStringList args = decodeArguments(socket.read(size));
+    // The socket's work ends here: one message per connection, answered at once.
+    disconnect(&socket, &QLocalSocket::readyRead, this, nullptr);
     socket.write(&kTaken, 1);
     socket.flush();
-    emit started(decodeArguments(body));
+    // Acted upon from the event loop, not from inside the socket's signal: whoever handles the
+    // arguments may open a message box, whose own event loop lets the later start hang up and
+    // the socket be deleted while its signal is still being delivered.
+    QMetaObject::invokeMethod(
+        this, [this, args] { emit started(args); }, Qt::QueuedConnection);
 }
 
 QByteArray SingleInstance::encodeArguments(const QStringList& args) {

@@ -36,7 +36,9 @@ public:
     static QStringList decodeArguments(const QByteArray& body);
 
 signals:
-    // A later start handed over its arguments (its program name first).
+    // A later start handed over its arguments (its program name first). Emitted from the event
+    // loop after the socket's work is done, never from inside the socket's own signal, so a
+    // handler may open a message box.
     void started(const QStringList& args);
 
 private:

@@ -66,52 +66,79 @@ DeckLoadResult TrainerModel::loadDeck(const QString& path) {
     WordCount = -1;
     CurrentPos = -1;
     forgetDeckFile();
+    // The old words go with a file that could not be read, so that a failed read leaves no deck
+    // behind.
+    const auto dropWords = [this] {
+        Dict = TDict();
+        ActiveList.clear();
+        ActiveCount = 0;
+    };
+    ReadDeck read;
+    try {
+        read = readDeck(path);
+    } catch (const platform::Error&) {
+        dropWords();
+        throw;
+    }
+    const DeckLoadResult result = read.result;
+    if (result.status == DeckLoadResult::Malformed)
+        dropWords();
+    adoptDeck(std::move(read));
+    return result;
+}
+
+TrainerModel::ReadDeck TrainerModel::readDeck(const QString& path) const {
+    ReadDeck read;
     if (path.isEmpty())
-        return {DeckLoadResult::EmptyPath, 0};
+        return read;
     const QString file = resolveDeckPath(path);
     const QFileInfo info(file);
-    if (!info.exists() || info.isDir())
-        return {DeckLoadResult::Missing, 0};
-    if (m_deckLock.lock(file) == platform::FileInUseLock::Result::InUse)
-        return {DeckLoadResult::InUse, 0};
-
-    // The old words go before the read, so that a failed read leaves no deck behind.
-    Dict = TDict();
-    ActiveList.clear();
-    ActiveCount = 0;
+    if (!info.exists() || info.isDir()) {
+        read.result = {DeckLoadResult::Missing, 0};
+        return read;
+    }
+    if (read.lock.lock(file) == platform::FileInUseLock::Result::InUse) {
+        read.result = {DeckLoadResult::InUse, 0};
+        return read;
+    }
     QFile in(file);
     // Stamped before the read: a change made while it runs shows as a change at the next save.
-    const platform::FileStamp stamp = platform::fileStamp(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        m_deckLock.unlock();
+    read.stamp = platform::fileStamp(file);
+    if (!in.open(QIODevice::ReadOnly))
         throw platform::Error(
             QStringLiteral("Не удалось открыть файл %1: %2").arg(file, in.errorString()));
-    }
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        m_deckLock.unlock();
+    read.bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
         throw platform::Error(
             QStringLiteral("Не удалось прочитать файл %1: %2").arg(file, in.errorString()));
+    read.parsed = deckcodec::parse(read.bytes);
+    if (!read.parsed.ok) {
+        read.lock.unlock();
+        read.result = {DeckLoadResult::Malformed, read.parsed.entryCount};
+        return read;
     }
+    read.file = file;
+    read.result = {DeckLoadResult::Loaded, read.parsed.entryCount};
+    return read;
+}
 
-    deckcodec::ParseResult parsed = deckcodec::parse(bytes);
-    if (!parsed.ok) {
-        m_deckLock.unlock();
-        return {DeckLoadResult::Malformed, parsed.entryCount};
-    }
-    m_deckFile = file;
-    m_deckStamp = stamp;
-    m_deckEncoding = parsed.encoding;
-    m_deckBytes = std::move(bytes);
+void TrainerModel::adoptDeck(ReadDeck&& read) {
+    if (!read.loaded())
+        return;
+    forgetDeckFile();
+    m_deckFile = std::move(read.file);
+    m_deckStamp = read.stamp;
+    m_deckEncoding = read.parsed.encoding;
+    m_deckBytes = std::move(read.bytes);
+    m_deckLock = std::move(read.lock);
 
-    Dict = std::move(parsed.dict);
-    CurrentPos = parsed.position;
+    Dict = std::move(read.parsed.dict);
+    CurrentPos = read.parsed.position;
     WordCount = qint32(Dict.Words.size());
     rebuildActiveList();
     if (CurrentPos < 0 || CurrentPos >= ActiveCount)
         CurrentPos = 0;
     DeckLoaded = true;
-    return {DeckLoadResult::Loaded, parsed.entryCount};
 }
 
 QString TrainerModel::saveFailedText(const QString& path) {

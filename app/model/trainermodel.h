@@ -95,6 +95,27 @@ public:
     // cannot be read; the deck is then left unloaded. The file is marked as in use for as long as
     // it stays loaded, so that no other copy of the program loads it meanwhile.
     DeckLoadResult loadDeck(const QString& path);
+
+    // A deck file read and checked while the loaded deck stays as it is; adoptDeck then makes it
+    // the loaded one. The file is marked as in use from the read on.
+    class ReadDeck {
+    public:
+        DeckLoadResult result;
+        bool loaded() const { return result.status == DeckLoadResult::Loaded; }
+
+    private:
+        friend class TrainerModel;
+        QString file;
+        platform::FileStamp stamp;
+        QByteArray bytes;
+        deckcodec::ParseResult parsed;
+        platform::FileInUseLock lock;
+    };
+    // Reads the file at path (resolved like loadDeck's) without touching the loaded deck. Throws
+    // platform::Error when the file exists but cannot be read.
+    ReadDeck readDeck(const QString& path) const;
+    // Replaces the loaded deck with one read by readDeck; nothing happens unless it loaded.
+    void adoptDeck(ReadDeck&& read);
     // The message shown when saveDeck fails.
     static QString saveFailedText(const QString& path);
     // The message shown when loadDeck finds the file in use by another copy.

@@ -4,6 +4,7 @@
 #include "tests/support/deckbytes.h"
 #include "tests/support/tempdir.h"
 
+#include <QCoreApplication>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +20,8 @@ public:
                                               "#水=みず=вода=0=0", "鳥=とり=птица=0=1"}));
     }
     static QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+    // Runs what the window left for the event loop: the boxes its timers' handlers put off.
+    static void runQueued() { QCoreApplication::sendPostedEvents(); }
 
 protected:
     void writeSettings(const QByteArray& body) { dir.write(QStringLiteral("sorabi.ini"), body); }

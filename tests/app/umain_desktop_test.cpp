@@ -1,5 +1,6 @@
 #include "app/umain.h"
 #include "hint/uhint.h"
+#include "platform/screens.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -164,4 +166,59 @@ TEST_F(DesktopFixture, ACardFromTheTrayDecidesTheHintsOnce) {
     EXPECT_FALSE(f->HintForm->isVisible());
     EXPECT_EQ(shows.count, 0);
     f->HintForm->removeEventFilter(&shows);
+}
+
+// A stored place left over from another monitor or scale factor: the window comes up wholly on a
+// screen, moved as little as possible; a place on a screen is used as it is; a monitor unplugged
+// while the trainer runs takes the window along to the one left. (Here the window has no frame,
+// so its frame is its 381 x 359 client area.)
+TEST_F(DesktopFixture, TheWindowIsAlwaysOnAScreen) {
+    struct Case {
+        const char* keys;
+        QList<QRect> areas;
+        QPoint expected;
+    };
+    const QRect screen(0, 0, 1920, 1040);
+    const QRect screenAt2(0, 0, 960, 520);
+    const QRect second(1920, 0, 1280, 1024);
+    const Case cases[] = {
+        {"PosLeft=1534\nPosTop=0", {screen}, {1534, 0}},
+        {"PosLeft=1846\nPosTop=0", {screen}, {1920 - 381, 0}},
+        {"PosLeft=1846\nPosTop=0", {screenAt2}, {960 - 381, 0}},
+        {"PosLeft=100\nPosTop=900", {screen}, {100, 1040 - 359}},
+        {"PosLeft=100\nPosTop=900", {screenAt2}, {100, 520 - 359}},
+        {"PosLeft=-200\nPosTop=40", {screen}, {0, 40}},
+        {"PosLeft=-200\nPosTop=40", {screenAt2}, {0, 40}},
+        {"PosLeft=5000\nPosTop=3000", {screen}, {1920 - 381, 1040 - 359}},
+        {"PosLeft=2500\nPosTop=100", {screen, second}, {2500, 100}},
+    };
+    struct RealScreensAfter {
+        ~RealScreensAfter() { platform::screens::setAvailableAreasForTest(std::nullopt); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        platform::screens::setAvailableAreasForTest(c.areas);
+        auto f = startWith((std::string("Style=1\nFormPos=1\n") + c.keys).c_str());
+        EXPECT_EQ(f->frameGeometry().topLeft(), c.expected);
+        f->show();
+        EXPECT_EQ(f->frameGeometry().topLeft(), c.expected);
+        f->endWithoutQuestion();
+    }
+
+    // The second monitor goes while the window is on it.
+    auto f = startWith("Style=1\nFormPos=1\nPosLeft=2500\nPosTop=100");
+    f->show();
+    platform::screens::setAvailableAreasForTest(QList<QRect>{screen});
+    QSignalSpy changed(&platform::screens::Watcher::instance(),
+                       &platform::screens::Watcher::changed);
+    platform::screens::Watcher::instance().announce();
+    ASSERT_TRUE(changed.wait(1000));
+    // Shown, the window has the frame the platform gives it.
+    const int left = 1920 - f->frameGeometry().width();
+    EXPECT_EQ(f->frameGeometry().topLeft(), QPoint(left, 100));
+    EXPECT_TRUE(f->isVisible());
+    // The place the window has is the one stored at the end.
+    f->endWithoutQuestion();
+    EXPECT_TRUE(dir.read(QStringLiteral("sorabi.ini"))
+                    .contains("PosLeft=" + QByteArray::number(left) + "\n"));
 }

@@ -1,6 +1,8 @@
 // The program installed for many users, and decks handed over by later starts.
 #include "app/firststart.h"
+#include "app/model/deckcodec.h"
 #include "app/umain.h"
+#include "platform/filelock.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using platform::Answer;
 
@@ -110,7 +113,7 @@ TEST_F(HandOverFixture, ADeckHandedOverIsOpenedAfterTheOldOneIsSaved) {
     f->endWithoutQuestion();
 }
 
-TEST_F(HandOverFixture, NoDeckTheSameDeckOrAMissingOne) {
+TEST_F(HandOverFixture, NoDeckOrTheSameDeckOnlyBringsTheWindowUp) {
     auto f = startManual();
     // Without a deck, or with the deck already open (another spelling of it), the window only
     // comes up.
@@ -122,13 +125,92 @@ TEST_F(HandOverFixture, NoDeckTheSameDeckOrAMissingOne) {
         EXPECT_EQ(f->windowTitle(), s("Sorabi v.0.9.2 [d.sb] "));
         EXPECT_EQ(f->model().Dictionary, s("d.sb"));
     }
-    // A deck that is not there: the same message as in the options, and no deck.
-    ScriptedAnswerer answers;
-    const QString missing = dir.file(QStringLiteral("gone.sb"));
-    answers.expectError(s("Файла ") + missing + s(" не существует!"));
-    f->openHandedOver(handed(missing));
-    EXPECT_FALSE(f->model().DeckLoaded);
     f->endWithoutQuestion();
+}
+
+// A handed-over file that cannot be loaded is reported with the options' message, and the
+// trainer goes on with the deck it had: same deck and title, the run going, a grading reaching
+// the file.
+TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
+    dir.write(QStringLiteral("words.csv"), "kanji,kana,translation\n犬,いぬ,dog\n");
+    dir.write(QStringLiteral("held.sb"), fourWords());
+    dir.write(QStringLiteral("locked.sb"), fourWords());
+    platform::FileInUseLock otherCopy;
+    ASSERT_NE(otherCopy.lock(dir.file(QStringLiteral("held.sb"))),
+              platform::FileInUseLock::Result::InUse);
+    const bool root = geteuid() == 0;
+    QFile::setPermissions(dir.file(QStringLiteral("locked.sb")), QFileDevice::WriteOwner);
+    struct Case {
+        const char* file;
+        QString message;
+        bool partial;
+    };
+    const Case cases[] = {
+        {"gone.sb", s("Файла ") + dir.file(QStringLiteral("gone.sb")) + s(" не существует!"),
+         false},
+        {"words.csv", s("Ошибка в строке 0! Файл не загружен!"), false},
+        {"held.sb",
+         s("Файл ") + dir.file(QStringLiteral("held.sb")) +
+             s(" уже открыт другой копией программы!"),
+         false},
+        {"locked.sb", s("Не удалось открыть файл ") + dir.file(QStringLiteral("locked.sb")), true},
+    };
+    auto f = startManual();
+    const QString title = f->windowTitle();
+    const std::string buttonsBefore = buttons(*f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (root && QString::fromUtf8(c.file) == QStringLiteral("locked.sb"))
+            continue; // permissions do not bind root
+        const qint32 attempts = f->model().Dict.TotalAttempts;
+        f->RBtnClick(); // a grading not written yet
+        {
+            ScriptedAnswerer answers;
+            if (c.partial)
+                answers.expectErrorContaining(c.message);
+            else
+                answers.expectError(c.message);
+            f->openHandedOver(handed(dir.file(QString::fromUtf8(c.file))));
+        }
+        EXPECT_TRUE(f->model().DeckLoaded);
+        EXPECT_EQ(f->model().Dictionary, s("d.sb"));
+        EXPECT_EQ(f->windowTitle(), title);
+        EXPECT_FALSE(f->model().Paused);
+        EXPECT_EQ(buttons(*f), buttonsBefore);
+        // The grading made before and one made after both reach the old deck's file.
+        f->RBtnClick();
+        f->TimerSaveTimer();
+        EXPECT_EQ(deckcodec::parse(dir.read(QStringLiteral("d.sb"))).dict.TotalAttempts,
+                  attempts + 2);
+        EXPECT_TRUE(dir.read(QStringLiteral("sorabi.ini")).contains("Dictionary=d.sb\n"));
+    }
+    f->endWithoutQuestion();
+}
+
+// The open deck is let go only once the new one has loaded: a deck that cannot be written is
+// kept, with its counts, when the user says No.
+TEST_F(HandOverFixture, TheOldDeckThatCannotBeWrittenStaysUnlessTheUserLetsItGo) {
+    dir.write(QStringLiteral("other.sb"),
+              deckbytes::le(deckbytes::crlf({"*0", "山=やま=гора=0=0"})));
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        auto f = startManual();
+        f->RBtnClick();
+        QFile::remove(dir.file(QStringLiteral("d.sb")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("d.sb")));
+        {
+            ScriptedAnswerer answers;
+            answers.expectError(s("Не удалось сохранить файл d.sb!"));
+            answers.expectQuestion(s("Продолжить без сохранения?"), answer, Answer::No);
+            f->openHandedOver(handed(dir.file(QStringLiteral("other.sb"))));
+        }
+        EXPECT_FALSE(f->model().Paused);
+        EXPECT_EQ(f->model().Dictionary,
+                  answer == Answer::No ? s("d.sb") : dir.file(QStringLiteral("other.sb")));
+        EXPECT_EQ(f->model().WordCount, answer == Answer::No ? 4 : 1);
+        ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("d.sb")));
+        dir.write(QStringLiteral("d.sb"), fourWords());
+        f->endWithoutQuestion();
+    }
 }
 
 } // namespace

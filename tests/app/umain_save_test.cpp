@@ -140,9 +140,19 @@ TEST_F(SaveFixture, AFailedWriteIsReportedOnceAndTheNextChangeTriesAgain) {
         FileSizeLimit full(32);
         ScriptedAnswerer answers;
         answers.expectError(s("Не удалось сохранить файл d.sb!"));
+        bool pausedWhileShown = false;
+        answers.whileShown = [&](const platform::MessageRequest&) {
+            pausedWhileShown = f->model().Paused;
+        };
         f->RBtnClick();
         f->TimerSaveTimer();
+        // Not inside the timer's handler, which would run again while the box is up: from the
+        // event loop, once the handler has returned.
+        EXPECT_TRUE(answers.shown().empty());
+        runQueued();
+        EXPECT_EQ(answers.shown().size(), 1u);
         // The box paused the run while it was up, and the run goes on afterwards.
+        EXPECT_TRUE(pausedWhileShown);
         EXPECT_FALSE(f->model().Paused);
         // Not on every change: the next one tries again, silently.
         f->RBtnClick();
@@ -163,6 +173,7 @@ TEST_F(SaveFixture, AFailedWriteIsReportedOnceAndTheNextChangeTriesAgain) {
         f->model().Dict.Words[0].Misses = 9;
         f->model().changed(TrainerModel::Change::Deck);
         f->TimerSaveTimer();
+        runQueued();
     }
     EXPECT_TRUE(f->model().Paused);
 }
@@ -175,8 +186,10 @@ TEST_F(SaveFixture, SettingsThatCannotBeWrittenDuringTheRunAreReportedOnce) {
     answers.expectError(s("Unable to write to ") + dir.file(QStringLiteral("sorabi.ini")));
     f->N8->trigger();
     f->TimerSaveTimer();
+    runQueued();
     f->N9->trigger();
     f->TimerSaveTimer();
+    runQueued();
 }
 
 TEST_F(SaveFixture, ChangesByAnotherProgramAreKeptAndTheUserIsTold) {
@@ -190,11 +203,13 @@ TEST_F(SaveFixture, ChangesByAnotherProgramAreKeptAndTheUserIsTold) {
                          s(" был изменён другой программой. Его копия сохранена в файле ") +
                          dir.file(QStringLiteral("d.sb.bak")) + u'.');
     f->TimerSaveTimer();
+    runQueued();
     EXPECT_EQ(dir.read(QStringLiteral("d.sb.bak")), edited);
     EXPECT_EQ(deck(), exitBytes(*f));
     // Told once: the program's own writes are no news.
     f->RBtnClick();
     f->TimerSaveTimer();
+    runQueued();
 }
 
 TEST_F(SaveFixture, EndingWithoutTheQuestionWritesBothFilesWithoutABox) {

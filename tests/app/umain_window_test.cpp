@@ -268,6 +268,7 @@ TEST_F(WindowFixture, APictureThatIsNotAGifIsReportedAndTheCardCanStillBeGraded)
         ScriptedAnswerer answers;
         answers.expectError(s("Unknown GIF version"));
         showAt(*f, 0, true); // the kanji is the question
+        runQueued();
     }
     EXPECT_FALSE(f->HintForm->isVisible());
     EXPECT_TRUE(f->RBtn->isEnabled());
@@ -276,6 +277,39 @@ TEST_F(WindowFixture, APictureThatIsNotAGifIsReportedAndTheCardCanStillBeGraded)
     // The same word again only shows the window; no second report.
     showAt(*f, 0, false);
     EXPECT_TRUE(f->HintForm->isVisible());
+}
+
+// A card brought by the one-second tick whose picture is damaged: the box must not open inside
+// the tick, where the next ticks would keep drawing cards (and boxes) while it is up.
+TEST_F(WindowFixture, APictureErrorOnATimedCardIsReportedAfterTheTickWithTheRunPaused) {
+    auto f = startWith("Style=1\nShowNewCard=1");
+    f->show();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pics")));
+    const std::optional<quint16> code = KanjiCodes::builtIn().codeOf(u'猫');
+    ASSERT_TRUE(code);
+    dir.write(QStringLiteral("pics/") + KanjiCodes::pictureFileName(*code), "not a picture");
+    ScriptedAnswerer answers;
+    answers.expectError(s("Unknown GIF version"));
+    std::optional<qint32> posWhileShown;
+    bool pausedWhileShown = false;
+    answers.whileShown = [&](const platform::MessageRequest&) {
+        pausedWhileShown = f->model().Paused;
+        // A tick that comes meanwhile changes nothing.
+        f->TimerGlobalTimer();
+        posWhileShown = f->model().CurrentPos;
+    };
+    f->model().CurrentPos = 1;
+    f->model().CardCountdown = 0;
+    f->TimerGlobalTimer(); // 猫, the next active word
+    EXPECT_EQ(f->Lab1->text(), s("猫"));
+    EXPECT_TRUE(answers.shown().empty());
+    runQueued();
+    EXPECT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(pausedWhileShown);
+    EXPECT_EQ(posWhileShown, f->model().CurrentPos);
+    EXPECT_FALSE(f->model().Paused);
+    EXPECT_EQ(f->Lab1->text(), s("猫"));
+    EXPECT_EQ(f->model().CardCountdown, 60);
 }
 
 TEST_F(WindowFixture, LongTranslationWrapsIntoThreeLinesInARealFont) {

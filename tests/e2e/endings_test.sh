@@ -5,6 +5,8 @@
 #   3. a second start ends at once and brings the one window back up;
 #   3b. a second start with a deck (a double click on a deck file) hands it to the running one,
 #      which saves its deck and opens the new one;
+#   3c. a deck that is gone and a file that is not a deck, handed over: an error box, then the
+#      same process goes on with its own deck;
 #   4. a second copy of the program (another folder) refuses the deck the first one has open;
 #   5. a deck that cannot be written at exit: after the error box, "Да" to "Выйти без
 #      сохранения?" ends the program, and the settings are still written.
@@ -129,6 +131,32 @@ wait_for 10 "the running window on the handed deck" alive_and find_window '^Sora
 timeout 20 "$app/sorabi" "$app/words.sb" >>"$work/sorabi.log" 2>&1 || fail "the start back ended badly"
 wait_for 10 "the running window back on its deck" alive_and find_window "$main_title"
 echo "ok 3b: a deck handed to the running copy was opened after the old one was saved"
+
+# 3c. A deck that is gone and a word list that is not a deck, handed over the same way: the
+# running copy shows its error box, and after OK it still runs on its own deck, which takes a
+# grading.
+printf 'kanji,kana,translation\n犬,いぬ,dog\n' >"$work/decks/words.csv"
+for handed in "$work/decks/missing.sb" "$work/decks/words.csv"; do
+    handed_status=0
+    timeout 20 "$app/sorabi" "$handed" >>"$work/sorabi.log" 2>&1 || handed_status=$?
+    [ "$handed_status" -eq 0 ] || fail "the start with $handed ended with status $handed_status"
+    wait_for 30 "the error box about $handed" alive_and find_box Ошибка
+    timeout 20 xdotool windowactivate --sync "$box" key Return || fail "could not close the error box"
+    timeout 5 xdotool keyup Return || true
+    box_gone() { ! xdotool search --onlyvisible --name '^Ошибка$' >/dev/null 2>&1; }
+    wait_for 10 "the error box to close" alive_and box_gone
+    sleep 0.5
+    running || fail "the trainer ended after the error box about $handed"
+    wait_for 10 "the running window on its own deck" alive_and find_window "$main_title"
+    [ "$win" = "$first_win" ] || fail "the window changed after $handed"
+    settle_window
+    graded_before=$(attempts_of "$app/words.sb")
+    click_grade 182
+    sleep 1.5 # the autosave writes the grading
+    [ "$(attempts_of "$app/words.sb")" -eq $((graded_before + 1)) ] ||
+        fail "a grading after $handed did not reach the deck"
+done
+echo "ok 3c: a missing deck and a word list handed over were reported; the trainer went on"
 
 # 4. Another copy of the program in another folder, on the deck the first copy has open.
 other=$work/other

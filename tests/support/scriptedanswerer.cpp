@@ -58,6 +58,8 @@ void ScriptedAnswerer::expectNotice(const QString& text) {
 
 Answer ScriptedAnswerer::answer(const MessageRequest& request) {
     m_shown.push_back(request);
+    if (whileShown)
+        whileShown(request);
     const QString expectedCaption =
         request.kind == MessageKind::Error ? platform::errorCaption() : platform::questionCaption();
     EXPECT_EQ(request.caption, expectedCaption);

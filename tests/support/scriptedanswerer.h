@@ -32,6 +32,9 @@ public:
     using DialogAction = std::function<int(QDialog&)>;
     void expectDialog(const QString& objectName, DialogAction action);
 
+    // Runs while each box is up, before it is answered: what the program looks like meanwhile.
+    std::function<void(const platform::MessageRequest&)> whileShown;
+
     // Every box shown while the answerer was installed, in order.
     const std::vector<platform::MessageRequest>& shown() const { return m_shown; }
 
