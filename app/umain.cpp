@@ -10,6 +10,7 @@
 #include "platform/inistore.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
+#include "platform/pngicon.h"
 #include "platform/tooltipdelay.h"
 #include "widgets/filenameedit.h"
 #include "widgets/formmagnet.h"
@@ -53,16 +54,16 @@ const QString& programVersionTitle() {
     return title;
 }
 
-QLabel* makeCardLabel(QWidget* parent, const char* name, int height, QRgb color, int pixels) {
+// The label's font and colours for a card come from the kind it shows (FillLabel); until the
+// first card it shows nothing, so it is given no font of its own here (the card font's file is
+// opened only when a card needs it).
+QLabel* makeCardLabel(QWidget* parent, const char* name, int height, QRgb color) {
     auto* lab = new QLabel(parent);
     lab->setObjectName(QString::fromLatin1(name));
     lab->setAlignment(Qt::AlignCenter);
     lab->setWordWrap(true);
     lab->setAutoFillBackground(true);
     lab->setFixedSize(kClientWidth, height);
-    QFont font(QStringLiteral("MS Mincho"));
-    font.setPixelSize(pixels);
-    lab->setFont(font);
     QPalette palette = lab->palette();
     palette.setColor(QPalette::Window, QColor(color));
     lab->setPalette(palette);
@@ -93,6 +94,7 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
     initResources();
     // Bare deck names are looked for in the deck folder (the program's own when portable).
     m_model.AppDir = layout.deckFolder;
+    startReadingDeck(deckPath);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Sorabi"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -100,8 +102,8 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
     if (QGuiApplication::windowIcon().isNull()) {
         QIcon icon;
         for (const char* name : {"sorabi-16", "sorabi", "sorabi-48"})
-            icon.addPixmap(QPixmap(QStringLiteral(":/icons/") + QString::fromLatin1(name) +
-                                   QStringLiteral(".png")));
+            icon.addPixmap(platform::resourcePixmap(
+                QStringLiteral(":/icons/") + QString::fromLatin1(name) + QStringLiteral(".png")));
         QGuiApplication::setWindowIcon(icon);
     }
     setWindowIcon(QGuiApplication::windowIcon());
@@ -201,9 +203,9 @@ void TForm2::createLayout() {
     LinkLabel1->setCaption(QStringLiteral("О программе...\r\n\r\n"));
     connect(LinkLabel1, &TLinkLabel::OnClick, this, &TForm2::LinkLabel1Click);
 
-    Lab1 = makeCardLabel(this, "Lab1", 105, qRgb(0, 255, 0), 40);
-    Lab2 = makeCardLabel(this, "Lab2", 83, qRgb(255, 255, 0), 33);
-    Lab3 = makeCardLabel(this, "Lab3", 83, qRgb(0, 255, 255), 33);
+    Lab1 = makeCardLabel(this, "Lab1", 105, qRgb(0, 255, 0));
+    Lab2 = makeCardLabel(this, "Lab2", 83, qRgb(255, 255, 0));
+    Lab3 = makeCardLabel(this, "Lab3", 83, qRgb(0, 255, 255));
     for (QLabel* lab : {Lab1, Lab2}) {
         lab->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(lab, &QLabel::customContextMenuRequested, this,
@@ -335,8 +337,10 @@ QToolButton* TForm2::makeButton(QWidget* panel, const char* name, const QString&
     b->setToolTip(hint);
     b->setToolTipDuration(kHintDuration);
     // The disabled picture is the toolkit's greyed rendering of the same one.
-    // From a pixmap: an icon made from a file name would load every icon and image plugin.
-    b->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/") + picture + QStringLiteral(".png"))));
+    // From a pixmap read by our own reader: an icon made from a file name, or a pixmap read
+    // through the toolkit, would load every image plugin.
+    b->setIcon(QIcon(
+        platform::resourcePixmap(QStringLiteral(":/icons/") + picture + QStringLiteral(".png"))));
     b->setIconSize(QSize(16, 16));
     b->setGeometry(left, top, 23, 22);
     b->setFocusPolicy(Qt::NoFocus);
@@ -368,9 +372,13 @@ void TForm2::FormCreate(const QString& deckPath) {
     TimerGlobal->start();
     m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
     try {
+        // The first card's pictures wait for the window's first paint.
+        m_hintAfterFirstPaint = true;
         if (LoadDeck(m_model.Dictionary))
             NextCard();
+        m_hintAfterFirstPaint = false;
     } catch (const platform::Error& e) {
+        m_hintAfterFirstPaint = false;
         platform::showError(this, e.text());
     }
 }
@@ -409,8 +417,32 @@ bool TForm2::writeSettings(QString* error) {
     }
 }
 
+void TForm2::startReadingDeck(const QString& deckPath) {
+    const QString path = deckPath.isEmpty()
+                             ? settings::storedDeck(platform::IniStore(m_layout.settingsFile))
+                             : QDir::current().absoluteFilePath(deckPath);
+    if (path.isEmpty())
+        return;
+    m_earlyDeckFile = m_model.resolveDeckPath(path);
+    m_earlyDeck = std::async(std::launch::async,
+                             [file = m_earlyDeckFile] { return TrainerModel::readDeckFile(file); });
+}
+
 bool TForm2::LoadDeck(const QString& path) {
-    const DeckLoadResult result = m_model.loadDeck(path);
+    DeckLoadResult result;
+    if (m_earlyDeck.valid()) {
+        std::future<TrainerModel::ReadDeck> early = std::move(m_earlyDeck);
+        if (!path.isEmpty() && m_model.resolveDeckPath(path) == m_earlyDeckFile) {
+            result = m_model.loadDeck([&] { return early.get(); });
+        } else {
+            // Another deck after all: the early read lets go of its file first.
+            early.wait();
+            early = {};
+            result = m_model.loadDeck(path);
+        }
+    } else {
+        result = m_model.loadDeck(path);
+    }
     if (result.status != DeckLoadResult::Loaded) {
         reportLoadFailure(path, result);
         if (result.status == DeckLoadResult::Malformed)

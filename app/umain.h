@@ -10,7 +10,9 @@
 #include <QRandomGenerator>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -186,6 +188,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void createLayout();
@@ -219,6 +222,10 @@ private:
     // Stops the clocks and takes the icon down: nothing more happens after an ending.
     void endRun();
     void grade(bool remembered);
+    // The hint window shows the pictures of a kanji text; an error is reported after the card.
+    void showHint(const QString& kanji);
+    // The first card's pictures, once the window has been painted (if that card is still on).
+    void showPendingHint();
     void showAndRaise();
     void showFromTray();
     void setTrainingButtonsEnabled(bool enabled);
@@ -247,4 +254,14 @@ private:
     bool m_settingsFailureReported = false;
     // The run has ended (exit flow or an ending without the question).
     bool m_ended = false;
+    // The deck the program starts on, read and parsed on another thread while the widgets are
+    // built; LoadDeck takes it when asked for that file.
+    void startReadingDeck(const QString& deckPath);
+    std::future<TrainerModel::ReadDeck> m_earlyDeck;
+    QString m_earlyDeckFile;
+    // While the first card is drawn at start its pictures are put off until the window's first
+    // paint, so that the window never waits for them.
+    bool m_hintAfterFirstPaint = false;
+    bool m_firstPaintDone = false;
+    std::optional<QString> m_pendingHint;
 };

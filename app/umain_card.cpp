@@ -179,6 +179,9 @@ void TForm2::ShowCard(bool newCard) {
     if (!m.DeckLoaded || m.CurrentPos < 0 || m.CurrentPos >= m.ActiveCount)
         return;
     ShownKinds = 0b111;
+    // A card after the first: the first one's pictures are no longer wanted.
+    if (!m_hintAfterFirstPaint)
+        m_pendingHint.reset();
     const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
     const bool hasKanji = !w.Kanji.isEmpty();
     // The hint window's showing is decided once for the card, when it has been drawn.
@@ -240,13 +243,12 @@ void TForm2::FillLabel(QLabel* lab, TWordKind kind, bool hide) {
     const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
     const QString text = cardtext::fieldText(w, kind, hide, m.TopWordStyle);
     if (kind == wkKanji && m.ShowHint && (!hide || m.TopWordStyle == wkKanji) && HintForm) {
-        try {
-            HintForm->ShowKanji(text);
-        } catch (const platform::Error& e) {
-            // A picture file that is not a GIF: the error is reported, and the card is still
-            // filled in and can be graded. The box waits for the card to be done: the one-second
-            // tick that brought the card must not run again inside it.
-            reportLater([this, text = e.text()] { platform::showError(this, text); });
+        if (m_hintAfterFirstPaint) {
+            // The first card of the run: the window goes on screen first, the pictures (which
+            // may have to be drawn) right after it.
+            m_pendingHint = text;
+        } else {
+            showHint(text);
         }
     }
     const QFontMetrics metrics(font);
@@ -254,6 +256,36 @@ void TForm2::FillLabel(QLabel* lab, TWordKind kind, bool hide) {
         text, lab->width(), [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
     lab->setFixedHeight(broken.lines * (emHeight(style.Font, logicalDpiY()) + 2));
     lab->setText(QString(broken.text).replace(u'\r', u'\n'));
+}
+
+void TForm2::showHint(const QString& kanji) {
+    try {
+        HintForm->ShowKanji(kanji);
+    } catch (const platform::Error& e) {
+        // A picture file that is not a GIF: the error is reported, and the card is still
+        // filled in and can be graded. The box waits for the card to be done: the one-second
+        // tick that brought the card must not run again inside it.
+        reportLater([this, text = e.text()] { platform::showError(this, text); });
+    }
+}
+
+void TForm2::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!m_firstPaintDone) {
+        m_firstPaintDone = true;
+        // Once this paint has reached the screen.
+        if (m_pendingHint)
+            QMetaObject::invokeMethod(this, &TForm2::showPendingHint, Qt::QueuedConnection);
+    }
+}
+
+void TForm2::showPendingHint() {
+    if (!m_pendingHint || !HintForm || !cardOnShow())
+        return;
+    const QString kanji = *m_pendingHint;
+    m_pendingHint.reset();
+    const THintForm::CardScope hintCard(HintForm);
+    showHint(kanji);
 }
 
 void TForm2::openWStyleMenu(QLabel* lab, QPoint globalPos) {

@@ -5,8 +5,12 @@
 // program alone for that many seconds and prints its resident memory. The program is ended with
 // SIGTERM before returning. The same waiter times every program, so they compare fairly.
 //
-// Usage: window_wait [--idle SECONDS] [--timeout SECONDS] <title prefix> <program> [args...]
-// Output: startup_ms=<ms> cpu_ms=<ms> pid=<pid>
+// With --then it goes on waiting for a second window (another title prefix) and prints when
+// that one was viewable too.
+//
+// Usage: window_wait [--idle SECONDS] [--timeout SECONDS] [--then TITLE] <title prefix>
+//                    <program> [args...]
+// Output: startup_ms=<ms> cpu_ms=<ms> pid=<pid> [then_ms=<ms>]
 //         [rss_kb=<VmRSS> anon_kb=<RssAnon> file_kb=<RssFile>]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -99,12 +103,15 @@ double cpuMs(pid_t pid) {
 
 int main(int argc, char* argv[]) {
     double idle = 0, timeout = 60;
+    std::string thenPrefix;
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (std::strcmp(argv[i], "--idle") == 0)
             idle = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--timeout") == 0)
             timeout = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--then") == 0)
+            thenPrefix = argv[i + 1];
         else
             usage();
     }
@@ -133,52 +140,70 @@ int main(int argc, char* argv[]) {
 
     std::set<Window> candidates;
     const int fd = ConnectionNumber(dpy);
-    double found = -1;
-    while (found < 0) {
-        while (XPending(dpy)) {
-            XEvent ev;
-            XNextEvent(dpy, &ev);
-            if (ev.type == CreateNotify && ev.xcreatewindow.parent == root &&
-                !ev.xcreatewindow.override_redirect) {
-                const Window w = ev.xcreatewindow.window;
-                XSelectInput(dpy, w,
-                             StructureNotifyMask | PropertyChangeMask | VisibilityChangeMask);
-                candidates.insert(w);
-            } else if (ev.type == DestroyNotify) {
-                candidates.erase(ev.xdestroywindow.window);
+    // Waits for a viewable window whose title begins with prefix; the time it was seen, or -1
+    // after an error (reported).
+    auto waitFor = [&](const std::string& prefix) -> double {
+        double found = -1;
+        while (found < 0) {
+            while (XPending(dpy)) {
+                XEvent ev;
+                XNextEvent(dpy, &ev);
+                if (ev.type == CreateNotify && ev.xcreatewindow.parent == root &&
+                    !ev.xcreatewindow.override_redirect) {
+                    const Window w = ev.xcreatewindow.window;
+                    XSelectInput(dpy, w,
+                                 StructureNotifyMask | PropertyChangeMask | VisibilityChangeMask);
+                    candidates.insert(w);
+                } else if (ev.type == DestroyNotify) {
+                    candidates.erase(ev.xdestroywindow.window);
+                }
             }
-        }
-        // The window may have become viewable through its own map, its frame's map or a late
-        // title: any event is a reason to look again.
-        for (const Window w : candidates) {
-            if (viewableWithTitle(dpy, w, prefix)) {
-                found = nowMs();
+            // The window may have become viewable through its own map, its frame's map or a late
+            // title: any event is a reason to look again.
+            for (const Window w : candidates) {
+                if (viewableWithTitle(dpy, w, prefix)) {
+                    found = nowMs();
+                    break;
+                }
+            }
+            if (found >= 0)
                 break;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                std::fprintf(stderr, "window_wait: %s ended before its window came up\n",
+                             command[0]);
+                return -1;
             }
+            if (nowMs() - start > timeout * 1e3) {
+                std::fprintf(stderr, "window_wait: no window \"%s\" within %.0f s\n",
+                             prefix.c_str(), timeout);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                return -1;
+            }
+            fd_set fds;
+            FD_ZERO(&fds);
+            FD_SET(fd, &fds);
+            timeval tv{0, 100000}; // also wakes to notice a program that died
+            XFlush(dpy);
+            select(fd + 1, &fds, nullptr, nullptr, &tv);
         }
-        if (found >= 0)
-            break;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            std::fprintf(stderr, "window_wait: %s ended before its window came up\n", command[0]);
-            return 1;
-        }
-        if (nowMs() - start > timeout * 1e3) {
-            std::fprintf(stderr, "window_wait: no window \"%s\" within %.0f s\n", prefix.c_str(),
-                         timeout);
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return 1;
-        }
-        fd_set fds;
-        FD_ZERO(&fds);
-        FD_SET(fd, &fds);
-        timeval tv{0, 100000}; // also wakes to notice a program that died
-        XFlush(dpy);
-        select(fd + 1, &fds, nullptr, nullptr, &tv);
-    }
+        return found;
+    };
 
-    std::printf("startup_ms=%.3f cpu_ms=%.3f pid=%d", found - start, cpuMs(pid), int(pid));
+    const double found = waitFor(prefix);
+    if (found < 0)
+        return 1;
+    const double cpu = cpuMs(pid);
+    double then = -1;
+    if (!thenPrefix.empty()) {
+        then = waitFor(thenPrefix);
+        if (then < 0)
+            return 1;
+    }
+    std::printf("startup_ms=%.3f cpu_ms=%.3f pid=%d", found - start, cpu, int(pid));
+    if (then >= 0)
+        std::printf(" then_ms=%.3f", then - start);
     if (idle > 0) {
         XCloseDisplay(dpy);
         dpy = nullptr;

@@ -1,6 +1,7 @@
 #include "dialogs/uabout.h"
 
 #include "platform/fonts.h"
+#include "platform/pngicon.h"
 #include "widgets/linklabel.h"
 #include "widgets/scrolltext.h"
 
@@ -91,7 +92,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
         QStringLiteral("По всем вопросам пишите:<br>      <link>sorabi@example.org</link>"
                        "\r\n\r\n\r\n\r\n"));
 
-    BitBtn1 = new QPushButton(QIcon(QPixmap(QStringLiteral(":/icons/tick.png"))),
+    BitBtn1 = new QPushButton(QIcon(platform::resourcePixmap(QStringLiteral(":/icons/tick.png"))),
                               QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(53, 194, 75, 25);

@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
+#include "platform/pngicon.h"
 #include "widgets/colorcombobox.h"
 #include "widgets/filenameedit.h"
 #include "widgets/spinedit.h"
@@ -169,7 +170,8 @@ QToolButton* TSetupForm::makeListButton(const char* name, const QString& picture
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoRaise(true);
-    b->setIcon(QIcon(QPixmap(QStringLiteral(":/icons/") + picture + QStringLiteral(".png"))));
+    b->setIcon(QIcon(
+        platform::resourcePixmap(QStringLiteral(":/icons/") + picture + QStringLiteral(".png"))));
     b->setIconSize(QSize(16, 16));
     b->setToolTip(hint);
     b->setGeometry(left, kListButtonTop, 23, 22);

@@ -8,20 +8,48 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 
 KanjiPictures::KanjiPictures(QStringList folders, QString cacheFolder,
                              const strokes::StrokeTable* table)
-    : m_folders(std::move(folders)), m_cacheFolder(std::move(cacheFolder)), m_table(table) {}
+    : m_folders(std::move(folders)), m_cacheFolder(std::move(cacheFolder)),
+      m_table(std::make_shared<Table>()) {
+    m_table->tried = true;
+    m_table->looksPacked = table != nullptr;
+    m_table->table = table;
+}
+
+KanjiPictures::KanjiPictures(QStringList folders, QString cacheFolder, const QString& tablePath)
+    : m_folders(std::move(folders)), m_cacheFolder(std::move(cacheFolder)),
+      m_table(std::make_shared<Table>()) {
+    m_table->path = tablePath;
+    m_table->looksPacked =
+        QFileInfo(tablePath).isFile() && strokes::StrokeTable::headerLooksPacked(tablePath);
+}
 
 KanjiPictures KanjiPictures::of(const platform::paths::Layout& layout) {
-    const strokes::StrokeTable* table = QFileInfo::exists(layout.strokeTable)
-                                            ? strokes::StrokeTable::shared(layout.strokeTable)
-                                            : nullptr;
-    return KanjiPictures(layout.pictureFolders, layout.pictureCache, table);
+    return KanjiPictures(layout.pictureFolders, layout.pictureCache, layout.strokeTable);
+}
+
+const strokes::StrokeTable* KanjiPictures::table() const {
+    Table& t = *m_table;
+    if (!t.tried) {
+        t.tried = true;
+        if (!t.path.isEmpty()) {
+            QString error;
+            t.table = strokes::StrokeTable::shared(t.path, &error);
+            if (!t.table)
+                std::fprintf(stderr,
+                             "sorabi: the stroke table cannot be read (%s); kanji without a "
+                             "picture get a question mark\n",
+                             qPrintable(error));
+        }
+    }
+    return t.table;
 }
 
 bool KanjiPictures::available() const {
-    if (m_table)
+    if (m_table->looksPacked)
         return true;
     for (const QString& folder : m_folders)
         if (QFileInfo(folder).isDir())
@@ -45,9 +73,10 @@ KanjiPictures::Picture KanjiPictures::pictureOf(char16_t unit, quint16 code) con
 }
 
 KanjiPictures::Picture KanjiPictures::remake(char16_t unit, quint16 code) const {
-    if (!m_table || !m_table->contains(unit))
+    const strokes::StrokeTable* strokeTable = table();
+    if (!strokeTable || !strokeTable->contains(unit))
         return {};
-    const QByteArray gif = strokes::makePicture(m_table->strokesOf(unit));
+    const QByteArray gif = strokes::makePicture(strokeTable->strokesOf(unit));
     if (gif.isEmpty())
         return {};
     // A cache needs no sync to disk: a copy lost in a crash is simply drawn again.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace platform::paths {
 struct Layout;
@@ -20,8 +21,11 @@ class KanjiPictures {
 public:
     // folders: looked in, in order; cacheFolder: made when first needed; table: may be null.
     KanjiPictures(QStringList folders, QString cacheFolder, const strokes::StrokeTable* table);
-    // The program's own: the picture folders, cache and stroke table of its layout (the table
-    // when it is there).
+    // The same with the stroke table of the file at tablePath, read on the first picture that has
+    // to be drawn (the file's first bytes are looked at now). A table that cannot be read then
+    // is reported once on standard error, and its kanji get no picture.
+    KanjiPictures(QStringList folders, QString cacheFolder, const QString& tablePath);
+    // The program's own: the picture folders, cache and stroke table of its layout.
     static KanjiPictures of(const platform::paths::Layout& layout);
 
     struct Picture {
@@ -40,7 +44,16 @@ public:
     Picture remake(char16_t unit, quint16 code) const;
 
 private:
+    // The stroke table, given or read on first use; shared by the copies of this object.
+    struct Table {
+        QString path;
+        bool looksPacked = false;
+        bool tried = false;
+        const strokes::StrokeTable* table = nullptr;
+    };
+    const strokes::StrokeTable* table() const;
+
     QStringList m_folders;
     QString m_cacheFolder;
-    const strokes::StrokeTable* m_table;
+    std::shared_ptr<Table> m_table;
 };

@@ -10,7 +10,7 @@
 THintForm::THintForm(const QWidget* mainWindow, KanjiPictures pictures)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_mainWindow(mainWindow), m_codes(KanjiCodes::builtIn()), m_pictures(std::move(pictures)),
+      m_mainWindow(mainWindow), m_pictures(std::move(pictures)),
       m_placement(new platform::FramePlacement(*this, true)) {
     setObjectName(QStringLiteral("HintForm"));
     setWindowTitle(QStringLiteral("Написание"));
@@ -92,8 +92,10 @@ void THintForm::ShowKanji(const QString& text) {
     freePictures();
 
     std::vector<std::pair<char16_t, quint16>> kanji;
+    // The code table is built on the first text to show, not with the window.
+    const KanjiCodes& codes = KanjiCodes::builtIn();
     for (const QChar c : text)
-        if (const std::optional<quint16> code = m_codes.codeOf(c.unicode()))
+        if (const std::optional<quint16> code = codes.codeOf(c.unicode()))
             kanji.emplace_back(c.unicode(), *code);
     want(kanji.empty());
     if (kanji.empty())

@@ -90,7 +90,6 @@ private:
     void apply(bool raiseIt);
 
     const QWidget* m_mainWindow;
-    const KanjiCodes& m_codes;
     KanjiPictures m_pictures;
     QString m_lastKanji;
     std::vector<TGIFAnimator*> m_animations;

@@ -10,7 +10,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace strokes {
@@ -36,9 +38,14 @@ constexpr int kBlendSteps = 12;
 
 struct Palette {
     QList<QRgb> colours;
-    std::vector<uchar> nearest; // 15-bit colour (5 bits per channel) -> palette index
+    // 15-bit colour (5 bits per channel) -> palette index, found on a colour's first use: a
+    // picture meets a few hundred of the 32,768 keys, so the table costs in proportion to the
+    // colours drawn, not to its size. Atomic because pictures are drawn on several threads at
+    // once; every thread finds the same index, so any of their writes is right.
+    static constexpr uchar kUnknown = 0xFF;
+    std::unique_ptr<std::atomic<uchar>[]> nearest;
 
-    Palette() {
+    Palette() : nearest(new std::atomic<uchar>[1 << 15]) {
         for (QRgb c : kBase)
             colours.append(c);
         for (size_t a = 0; a < kBase.size(); ++a)
@@ -52,32 +59,42 @@ struct Palette {
                                         mix(qGreen(kBase[a]), qGreen(kBase[b])),
                                         mix(qBlue(kBase[a]), qBlue(kBase[b]))));
                 }
-        nearest.resize(1 << 15);
-        for (int key = 0; key < (1 << 15); ++key) {
-            const int r = ((key >> 10) & 31) * 255 / 31;
-            const int g = ((key >> 5) & 31) * 255 / 31;
-            const int b = (key & 31) * 255 / 31;
-            int best = 0;
-            int bestDistance = INT32_MAX;
-            for (int i = 0; i < colours.size(); ++i) {
-                const int dr = qRed(colours[i]) - r, dg = qGreen(colours[i]) - g,
-                          db = qBlue(colours[i]) - b;
-                const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-                if (d < bestDistance)
-                    bestDistance = d, best = i;
-            }
-            nearest[size_t(key)] = uchar(best);
-        }
+        for (int key = 0; key < (1 << 15); ++key)
+            nearest[size_t(key)].store(kUnknown, std::memory_order_relaxed);
         unchanged = uchar(colours.size());
         colours.append(kBackground);
     }
     uchar unchanged = 0;
 
+    uchar nearestTo(int key) const {
+        const int r = ((key >> 10) & 31) * 255 / 31;
+        const int g = ((key >> 5) & 31) * 255 / 31;
+        const int b = (key & 31) * 255 / 31;
+        int best = 0;
+        int bestDistance = INT32_MAX;
+        // The drawing colours only: the last entry stands for "unchanged".
+        for (int i = 0; i < int(unchanged); ++i) {
+            const int dr = qRed(colours[i]) - r, dg = qGreen(colours[i]) - g,
+                      db = qBlue(colours[i]) - b;
+            const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+            if (d < bestDistance)
+                bestDistance = d, best = i;
+        }
+        return uchar(best);
+    }
+
     uchar indexOf(QRgb c) const {
         for (int i = 0; i < int(kBase.size()); ++i)
             if (c == kBase[size_t(i)])
                 return uchar(i);
-        return nearest[size_t((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3))];
+        const int key = (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3);
+        std::atomic<uchar>& slot = nearest[size_t(key)];
+        uchar index = slot.load(std::memory_order_relaxed);
+        if (index == kUnknown) {
+            index = nearestTo(key);
+            slot.store(index, std::memory_order_relaxed);
+        }
+        return index;
     }
 };
 

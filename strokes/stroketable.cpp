@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,8 +66,19 @@ std::optional<StrokeTable> StrokeTable::fromText(QByteArray text, QString* error
             return fail(QStringLiteral("no code point"));
         if (tab < 0 || tab + 1 == line.size())
             return fail(QStringLiteral("no strokes"));
-        if (line.contains("\t\t") || line.back() == '\t')
+        // Every stroke has data: no tab right after another, none at the end. One pass over the
+        // line's tabs.
+        if (line.back() == '\t')
             return fail(QStringLiteral("an empty stroke"));
+        for (const char* at = line.data() + tab + 1; at < line.data() + line.size();) {
+            const auto* next = static_cast<const char*>(
+                std::memchr(at, '\t', size_t(line.data() + line.size() - at)));
+            if (!next)
+                break;
+            if (next == at)
+                return fail(QStringLiteral("an empty stroke"));
+            at = next + 1;
+        }
         if (table.m_index.contains(*code))
             return fail(QStringLiteral("the code point is given twice"));
         table.m_index.insert(*code, Span{lineStart + tab + 1, end});
@@ -95,6 +107,21 @@ std::optional<StrokeTable> StrokeTable::fromPacked(const QByteArray& packed, QSt
         return std::nullopt;
     }
     return fromText(std::move(text), error);
+}
+
+bool StrokeTable::headerLooksPacked(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 6 || file.size() > kMaxPacked)
+        return false;
+    const QByteArray head = file.read(6);
+    if (head.size() != 6)
+        return false;
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 length = quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+    // The length of the text, then a zlib stream: deflate, a window of at most 32 KiB, and a
+    // header whose check bits add up.
+    return length > 0 && length <= kMaxText && (b[4] & 0x0F) == 8 && (b[4] >> 4) <= 7 &&
+           (quint32(b[4]) << 8 | b[5]) % 31 == 0;
 }
 
 std::optional<StrokeTable> StrokeTable::load(const QString& path, QString* error) {

@@ -23,6 +23,9 @@ public:
     static std::optional<StrokeTable> fromPacked(const QByteArray& packed,
                                                  QString* error = nullptr);
     static std::optional<StrokeTable> load(const QString& path, QString* error = nullptr);
+    // A cheap look at the file's first bytes: whether it can be a packed table at all (its size,
+    // the text's length, a zlib header). Reads nothing else.
+    static bool headerLooksPacked(const QString& path);
 
     // The table of the file at path, loaded on the first call for that path and kept for the
     // program's run, as is a failure to read it. Null when it cannot be read (the reason goes to

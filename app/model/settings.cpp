@@ -73,6 +73,10 @@ QString section() {
     return QStringLiteral("MAIN");
 }
 
+QString storedDeck(const platform::IniStore& ini) {
+    return ini.readString(section(), key(u"Dictionary"), QString());
+}
+
 std::optional<QPoint> load(const platform::IniStore& ini, TrainerModel& m, int defaultLeftEdge) {
     const QString s = section();
     m.Style = quint8(ini.readInteger(s, key(u"Style"), kDefaultStyle) & 0xFF);
@@ -80,7 +84,7 @@ std::optional<QPoint> load(const platform::IniStore& ini, TrainerModel& m, int d
     m.BottomWordStyle = readKind(ini, u"BottomWordStyle", kDefaultBottomWordStyle);
     m.ShowTranslation = readInterval(ini, u"ShowTranslation", kDefaultShowTranslation);
     m.ShowNewCard = readInterval(ini, u"ShowNewCard", kDefaultShowNewCard);
-    m.Dictionary = ini.readString(s, key(u"Dictionary"), QString());
+    m.Dictionary = storedDeck(ini);
     m.ShowHint = ini.readBool(s, key(u"ShowHint"), kDefaultShowHint);
     for (const FontKeys& f : kFontKeys) {
         KindFont& font = m.kindStyle(f.kind).Font;

@@ -23,6 +23,9 @@ inline int defaultLeft(int screenWidth, int windowWidth) {
 // window position when FormPos is on (defaultLeftEdge is the default of "PosLeft").
 std::optional<QPoint> load(const platform::IniStore& ini, TrainerModel& model, int defaultLeftEdge);
 
+// The stored deck path ("Dictionary"), read alone: the deck can be read before the rest.
+QString storedDeck(const platform::IniStore& ini);
+
 // Writes every key in the saving order; the position keys only when FormPos is on. The caller
 // saves the store.
 void save(platform::IniStore& ini, const TrainerModel& model, QPoint windowPos);

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -18,6 +19,13 @@ bool hasDirectoryPart(const QString& path) {
 #else
     return path.contains(u'/');
 #endif
+}
+
+// What the file held when it was last read or written, to leave out a write that would change
+// nothing; a digest rather than a copy of the bytes, which a large deck would double in memory.
+// Not for security: only the program's own writes are compared with it.
+QByteArray digestOf(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
 
 } // namespace
@@ -57,11 +65,15 @@ void TrainerModel::forgetDeckFile() {
     m_deckLock.unlock();
     m_deckFile.clear();
     m_deckStamp = {};
-    m_deckBytes.clear();
+    m_deckDigest.clear();
     m_deckEncoding = deckcodec::TextEncoding::Utf16LE;
 }
 
 DeckLoadResult TrainerModel::loadDeck(const QString& path) {
+    return loadDeck([&] { return readDeck(path); });
+}
+
+DeckLoadResult TrainerModel::loadDeck(const std::function<ReadDeck()>& reader) {
     DeckLoaded = false;
     WordCount = -1;
     CurrentPos = -1;
@@ -75,7 +87,7 @@ DeckLoadResult TrainerModel::loadDeck(const QString& path) {
     };
     ReadDeck read;
     try {
-        read = readDeck(path);
+        read = reader();
     } catch (const platform::Error&) {
         dropWords();
         throw;
@@ -87,11 +99,10 @@ DeckLoadResult TrainerModel::loadDeck(const QString& path) {
     return result;
 }
 
-TrainerModel::ReadDeck TrainerModel::readDeck(const QString& path) const {
+TrainerModel::ReadDeck TrainerModel::readDeckFile(const QString& file) {
     ReadDeck read;
-    if (path.isEmpty())
+    if (file.isEmpty())
         return read;
-    const QString file = resolveDeckPath(path);
     const QFileInfo info(file);
     if (!info.exists() || info.isDir()) {
         read.result = {DeckLoadResult::Missing, 0};
@@ -107,11 +118,12 @@ TrainerModel::ReadDeck TrainerModel::readDeck(const QString& path) const {
     if (!in.open(QIODevice::ReadOnly))
         throw platform::Error(
             QStringLiteral("Не удалось открыть файл %1: %2").arg(file, in.errorString()));
-    read.bytes = in.readAll();
+    const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw platform::Error(
             QStringLiteral("Не удалось прочитать файл %1: %2").arg(file, in.errorString()));
-    read.parsed = deckcodec::parse(read.bytes);
+    read.parsed = deckcodec::parse(bytes);
+    read.digest = digestOf(bytes);
     if (!read.parsed.ok) {
         read.lock.unlock();
         read.result = {DeckLoadResult::Malformed, read.parsed.entryCount};
@@ -129,7 +141,7 @@ void TrainerModel::adoptDeck(ReadDeck&& read) {
     m_deckFile = std::move(read.file);
     m_deckStamp = read.stamp;
     m_deckEncoding = read.parsed.encoding;
-    m_deckBytes = std::move(read.bytes);
+    m_deckDigest = std::move(read.digest);
     m_deckLock = std::move(read.lock);
 
     Dict = std::move(read.parsed.dict);
@@ -177,10 +189,11 @@ DeckSaveResult TrainerModel::saveDeck(const QString& path) {
     const QByteArray bytes = deckcodec::encode(Dict.Words, WordCount, CurrentPos);
     const bool own = !m_deckFile.isEmpty() &&
                      platform::paths::canonical(file) == platform::paths::canonical(m_deckFile);
+    const QByteArray digest = own ? digestOf(bytes) : QByteArray();
     if (own) {
         const platform::FileStamp now = platform::fileStamp(file);
         const bool changedElsewhere = now.exists && now != m_deckStamp;
-        if (!changedElsewhere && now.exists && bytes == m_deckBytes)
+        if (!changedElsewhere && now.exists && digest == m_deckDigest)
             return result; // the file already holds these bytes
         // The original is never replaced without a copy: a failed copy fails the save.
         if (now.exists &&
@@ -200,7 +213,7 @@ DeckSaveResult TrainerModel::saveDeck(const QString& path) {
     if (own) {
         m_deckStamp = platform::fileStamp(file);
         m_deckEncoding = deckcodec::TextEncoding::Utf16LE;
-        m_deckBytes = bytes;
+        m_deckDigest = digest;
     }
     return result;
 }

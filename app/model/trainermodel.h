@@ -107,13 +107,19 @@ public:
         friend class TrainerModel;
         QString file;
         platform::FileStamp stamp;
-        QByteArray bytes;
+        QByteArray digest;
         deckcodec::ParseResult parsed;
         platform::FileInUseLock lock;
     };
     // Reads the file at path (resolved like loadDeck's) without touching the loaded deck. Throws
     // platform::Error when the file exists but cannot be read.
-    ReadDeck readDeck(const QString& path) const;
+    ReadDeck readDeck(const QString& path) const {
+        return path.isEmpty() ? ReadDeck() : readDeckFile(resolveDeckPath(path));
+    }
+    // The same for a path already resolved; touches no model, so it may run on another thread.
+    static ReadDeck readDeckFile(const QString& file);
+    // loadDeck with the file read by read (readDeck, or the result of a read started earlier).
+    DeckLoadResult loadDeck(const std::function<ReadDeck()>& read);
     // Replaces the loaded deck with one read by readDeck; nothing happens unless it loaded.
     void adoptDeck(ReadDeck&& read);
     // The message shown when saveDeck fails.
@@ -149,6 +155,6 @@ private:
     QString m_deckFile;
     platform::FileStamp m_deckStamp;
     deckcodec::TextEncoding m_deckEncoding = deckcodec::TextEncoding::Utf16LE;
-    QByteArray m_deckBytes;
+    QByteArray m_deckDigest;
     platform::FileInUseLock m_deckLock;
 };

@@ -222,3 +222,43 @@ TEST_F(DesktopFixture, TheWindowIsAlwaysOnAScreen) {
     EXPECT_TRUE(dir.read(QStringLiteral("sorabi.ini"))
                     .contains("PosLeft=" + QByteArray::number(left) + "\n"));
 }
+
+// The window and its first card come on screen before the first card's pictures are made (they
+// may have to be drawn): the hint window shows that card's pictures right after the window's
+// first paint, and shows nothing before.
+TEST_F(DesktopFixture, TheFirstCardsPicturesFollowTheWindowsFirstPaint) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pics")));
+    struct Recorder : QObject {
+        std::vector<std::string> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->objectName() == u"Form2")
+                seen.emplace_back("window painted");
+            if (event->type() == QEvent::Show && watched->objectName() == u"HintForm")
+                seen.emplace_back("pictures shown");
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+    auto f = startWith("Style=1");
+    const QString kanji = f->Lab1->text();
+    ASSERT_FALSE(kanji.isEmpty());
+    EXPECT_FALSE(f->HintForm->isVisible());
+    EXPECT_TRUE(f->HintForm->Animations().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->HintForm->isVisible(); }, 5000));
+    qApp->removeEventFilter(&recorder);
+    ASSERT_FALSE(recorder.seen.empty());
+    EXPECT_EQ(recorder.seen.front(), "window painted");
+    EXPECT_EQ(f->HintForm->LastKanji(), kanji);
+    EXPECT_EQ(f->HintForm->Animations().size(), size_t(kanji.size()));
+
+    f->endWithoutQuestion();
+    f.reset();
+
+    // A card that comes before the first paint takes the place of the first one's pictures.
+    auto g = startWith("Style=1\nTopWordStyle=1");
+    g->model().TopWordStyle = wkKanji;
+    g->NextBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->HintForm->LastKanji(), g->Lab1->text());
+    g->endWithoutQuestion();
+}

@@ -97,6 +97,62 @@ TEST_F(PicturesFixture, WithoutDataThereIsNoPicture) {
     EXPECT_TRUE(pictures(nullptr).available());
 }
 
+// The program's stroke table is a file read on the first picture that has to be drawn, not when
+// the pictures are set up; one that cannot be read then is told once on standard error, and its
+// kanji get no picture (the window shows the question mark).
+TEST_F(PicturesFixture, TheTableFileIsReadOnFirstUseAndOneThatCannotBeIsToldOnce) {
+    QFile real(kTable);
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray packed = real.readAll();
+    struct Case {
+        const char* name;
+        QByteArray bytes; // empty: no file at all
+        bool looksLikeATable;
+    };
+    const Case cases[] = {
+        {"damaged after a sane header", packed.left(6) + QByteArray(4000, 'x'), true},
+        {"cut short", packed.left(packed.size() / 2), true},
+        {"not a table", "hello, this is not a table", false},
+        {"missing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".qz"));
+        if (!c.bytes.isEmpty())
+            dir.write(QFileInfo(path).fileName(), c.bytes);
+        KanjiPictures p({first()}, cache(), path);
+        EXPECT_EQ(p.available(), c.looksLikeATable);
+        ASSERT_TRUE(QDir().mkpath(first()));
+        EXPECT_TRUE(p.available());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(p.pictureOf(kMountain, kMountainCode).none());
+        EXPECT_TRUE(p.pictureOf(u'一', 0x88EA).none());
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("the stroke table cannot be read"), std::string::npos) << told;
+        EXPECT_NE(told.find(path.toStdString()), std::string::npos) << told;
+        const std::string line = "sorabi: the stroke table cannot be read";
+        EXPECT_EQ(told.find(line, told.find(line) + 1), std::string::npos)
+            << "told more than once: " << told;
+        ASSERT_TRUE(QDir(first()).removeRecursively());
+    }
+
+    // A sound table is not read when the pictures are set up: a copy taken away before the first
+    // picture leaves nothing to draw from.
+    const QString copy = dir.file(QStringLiteral("gone-before-use.qz"));
+    ASSERT_TRUE(QFile::copy(kTable, copy));
+    KanjiPictures later({}, cache(), copy);
+    EXPECT_TRUE(later.available());
+    ASSERT_TRUE(QFile::remove(copy));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(later.pictureOf(kMountain, kMountainCode).none());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+
+    // And one that is there on first use draws.
+    const QString sound = dir.file(QStringLiteral("sound.qz"));
+    ASSERT_TRUE(QFile::copy(kTable, sound));
+    EXPECT_TRUE(KanjiPictures({}, cache(), sound).pictureOf(kMountain, kMountainCode).fromCache);
+}
+
 // The hint window with no "pics" folder at all: real pictures from the cache for every kanji.
 TEST_F(PicturesFixture, TheHintWindowShowsDrawnPicturesWithoutAPicsFolder) {
     QWidget main;
