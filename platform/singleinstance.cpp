@@ -3,11 +3,20 @@
 #include "platform/paths.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,14 +26,54 @@ namespace {
 // followed by a zero byte. The running copy answers with one byte.
 constexpr char kTaken = '1';
 constexpr qint64 kMaxMessage = 1 << 20;
+// Later starts talking at once; one more is turned away until one of them is done.
+constexpr size_t kMaxConnections = 16;
+
+// The socket address of a path; false when the path does not fit.
+bool addressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray native = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return true;
+}
+
+// Waits for fd to be ready for events until the deadline; false on timeout or error.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int left = int(qMin<qint64>(deadline.remainingTime(), INT_MAX));
+        const int r = ::poll(&p, 1, left);
+        if (r > 0)
+            return (p.revents & events) != 0;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
+}
 
 } // namespace
+
+struct SingleInstance::Connection {
+    QSocketNotifier* notifier = nullptr;
+    QByteArray received;
+};
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent),
       m_serverName(paths::runtimeFile(QStringLiteral("sorabi-"), key, QStringLiteral(".socket"))) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    while (!m_connections.empty())
+        drop(m_connections.begin()->first);
+    if (m_listenFd >= 0) {
+        delete m_listenNotifier;
+        ::close(m_listenFd);
+        // Later starts find no socket rather than one nobody answers.
+        ::unlink(QFile::encodeName(m_serverName).constData());
+    }
+}
 
 SingleInstance::Role SingleInstance::start(const QStringList& args, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -49,41 +98,95 @@ SingleInstance::Role SingleInstance::start(const QStringList& args, int timeoutM
 }
 
 bool SingleInstance::listen() {
-    // A socket left by a copy that was killed: the lock says nobody listens on it.
-    QLocalServer::removeServer(m_serverName);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName))
+    sockaddr_un address{};
+    if (!addressOf(m_serverName, address))
         return false;
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(*socket); });
-        }
-    });
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // A socket left by a copy that was killed: the lock says nobody listens on it.
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listenFd = fd;
+    m_listenNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptAll);
     return true;
 }
 
-void SingleInstance::receive(QLocalSocket& socket) {
-    if (socket.bytesAvailable() < 4)
+void SingleInstance::acceptAll() {
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // EAGAIN: none left
+        }
+        if (m_connections.size() >= kMaxConnections) {
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        connect(connection->notifier, &QSocketNotifier::activated, this,
+                [this, fd] { receive(fd); });
+        m_connections.emplace(fd, std::move(connection));
+    }
+}
+
+void SingleInstance::drop(int fd) {
+    const auto it = m_connections.find(fd);
+    if (it == m_connections.end())
         return;
-    const QByteArray head = socket.peek(4);
-    const quint32 size = qFromBigEndian<quint32>(head.constData());
-    if (size > kMaxMessage) {
-        socket.abort();
+    // The notifier may be the one whose signal is being delivered: it goes once that is over.
+    it->second->notifier->setEnabled(false);
+    it->second->notifier->deleteLater();
+    m_connections.erase(it);
+    ::close(fd);
+}
+
+void SingleInstance::receive(int fd) {
+    const auto it = m_connections.find(fd);
+    if (it == m_connections.end())
+        return;
+    QByteArray& received = it->second->received;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            received.append(chunk, n);
+            if (received.size() > 4 + kMaxMessage) {
+                drop(fd);
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // The later start hung up (or the connection failed) before its message was whole.
+        drop(fd);
         return;
     }
-    if (socket.bytesAvailable() < 4 + qint64(size))
+    if (received.size() < 4)
+        return;
+    const quint32 size = qFromBigEndian<quint32>(received.constData());
+    if (size > kMaxMessage) {
+        drop(fd);
+        return;
+    }
+    if (received.size() < 4 + qint64(size))
         return; // the rest is still on its way
-    socket.skip(4);
-    const QStringList args = decodeArguments(socket.read(size));
-    // The socket's work ends here: one message per connection, answered at once.
-    disconnect(&socket, &QLocalSocket::readyRead, this, nullptr);
-    socket.write(&kTaken, 1);
-    socket.flush();
-    // Acted upon from the event loop, not from inside the socket's signal: whoever handles the
-    // arguments may open a message box, whose own event loop lets the later start hang up and
-    // the socket be deleted while its signal is still being delivered.
+    const QStringList args = decodeArguments(received.mid(4, size));
+    // One message per connection, answered at once; the connection's work ends here.
+    (void)::send(fd, &kTaken, 1, MSG_NOSIGNAL);
+    drop(fd);
+    // Acted upon from the event loop, not from inside the socket's notification: whoever handles
+    // the arguments may open a message box, whose own event loop must find this one finished.
     QMetaObject::invokeMethod(
         this, [this, args] { emit started(args); }, Qt::QueuedConnection);
 }
@@ -113,17 +216,55 @@ QStringList SingleInstance::decodeArguments(const QByteArray& body) {
 }
 
 bool SingleInstance::handOver(const QStringList& args, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(qMin(timeoutMs, 1000)))
+    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer connectDeadline(qMin(timeoutMs, 1000));
+    sockaddr_un address{};
+    if (!addressOf(m_serverName, address))
         return false;
-    socket.write(encodeArguments(args));
-    if (!socket.waitForBytesWritten(timeoutMs))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
         return false;
+    const auto done = [fd](bool result) {
+        ::close(fd);
+        return result;
+    };
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        // A listener whose queue is full takes the connection once there is room.
+        if (errno != EINPROGRESS && errno != EAGAIN)
+            return done(false);
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (!waitFor(fd, POLLOUT, connectDeadline) ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return done(false);
+    }
+    const QByteArray message = encodeArguments(args);
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n =
+            ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(fd, POLLOUT, deadline))
+                return done(false);
+        } else {
+            return done(false);
+        }
+    }
     char answer = 0;
-    if (!socket.waitForReadyRead(timeoutMs) || socket.read(&answer, 1) != 1)
-        return false;
-    return answer == kTaken;
+    for (;;) {
+        if (!waitFor(fd, POLLIN, deadline))
+            return done(false);
+        const ssize_t n = ::read(fd, &answer, 1);
+        if (n == 1)
+            return done(answer == kTaken);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        return done(false);
+    }
 }
 
 } // namespace platform

@@ -2,17 +2,18 @@
 
 #include <QObject>
 #include <QStringList>
+#include <map>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace platform {
 
 // One running copy of the program per key (the settings file it lives by): the first start holds a
 // lock in the user's runtime folder and listens on a local socket there; a later start hands its
-// arguments over that socket and ends.
+// arguments over that socket and ends. The socket is a plain Unix-domain socket watched by the
+// event loop: the program needs nothing of a network library for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ public:
     // copy that is still starting up.
     Role start(const QStringList& args, int timeoutMs = 5000);
 
+    // The socket's path.
     const QString& serverName() const { return m_serverName; }
 
     // The message a later start sends, and the arguments read back from its body.
@@ -37,18 +39,23 @@ public:
 
 signals:
     // A later start handed over its arguments (its program name first). Emitted from the event
-    // loop after the socket's work is done, never from inside the socket's own signal, so a
-    // handler may open a message box.
+    // loop after the connection's work is done, never from inside the socket's own notification,
+    // so a handler may open a message box.
     void started(const QStringList& args);
 
 private:
+    struct Connection;
     bool listen();
-    void receive(QLocalSocket& socket);
+    void acceptAll();
+    void receive(int fd);
+    void drop(int fd);
     bool handOver(const QStringList& args, int timeoutMs);
 
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier* m_listenNotifier = nullptr;
+    std::map<int, std::unique_ptr<Connection>> m_connections;
 };
 
 } // namespace platform

@@ -4,14 +4,19 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QLocalSocket>
-#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using platform::SingleInstance;
 
@@ -78,49 +83,81 @@ TEST(SingleInstance, TheSocketOfAKilledCopyIsTakenOver) {
 }
 
 // What a message box does to the handler of a later start: its own event loop runs while the
-// later start reads the answer and hangs up, so the connection is closed and deleted meanwhile.
-// The handler must not be running inside that connection's signal then (under AddressSanitizer a
-// use after free, elsewhere a crash when the box closes).
+// later start reads the answer and hangs up, so the connection is closed meanwhile. The handler
+// must not be running inside that connection's notification then (under AddressSanitizer a use
+// after free, elsewhere a crash when the box closes).
 TEST(SingleInstance, AHandlerMayRunAnEventLoopWhileTheLaterStartHangsUp) {
     TempDir dir;
     const QString key = dir.file(QStringLiteral("sorabi.ini"));
     SingleInstance first(key);
     ASSERT_EQ(first.start({}), SingleInstance::Role::First);
     int handled = 0;
-    bool hungUpMeanwhile = false;
     QObject::connect(&first, &SingleInstance::started, [&](const QStringList& args) {
         ++handled;
         EXPECT_EQ(args.value(1), QStringLiteral("missing.sb"));
-        // The box: an event loop that runs until the later start has gone and the connection
-        // has been deleted.
+        // The box: an event loop that runs while the later start gets its answer, ends and its
+        // connection is cleared away.
         QEventLoop box;
-        QObject* connection = nullptr;
-        for (QObject* child : first.findChildren<QLocalSocket*>())
-            connection = child;
-        QPointer<QObject> watched(connection);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        QTimer::singleShot(300, &box, [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (!watched) {
-                hungUpMeanwhile = true;
-                box.quit();
-            }
+            box.quit();
         });
-        poll.start(10);
-        QTimer::singleShot(3000, &box, &QEventLoop::quit);
         box.exec();
     });
-    EXPECT_EQ(laterStart(key, {QStringLiteral("missing.sb")}), 0);
     QSignalSpy started(&first, &SingleInstance::started);
-    while (handled == 0 && started.wait(3000)) {
+    for (int n = 1; n <= 2; ++n) {
+        // The running copy still takes later starts after the first.
+        EXPECT_EQ(laterStart(key, {QStringLiteral("missing.sb")}), 0);
+        while (handled < n && started.wait(3000)) {
+        }
+        EXPECT_EQ(handled, n);
     }
-    EXPECT_EQ(handled, 1);
-    EXPECT_TRUE(hungUpMeanwhile);
-    // The running copy still takes later starts.
-    EXPECT_EQ(laterStart(key, {QStringLiteral("missing.sb")}), 0);
-    while (handled == 1 && started.wait(3000)) {
-    }
-    EXPECT_EQ(handled, 2);
+}
+
+// A later start that connects and says nothing, or sends a message that claims to be huge, or
+// hangs up halfway, is dropped; the running copy goes on taking later starts.
+TEST(SingleInstance, BadOrSilentConnectionsAreDropped) {
+    TempDir dir;
+    const QString key = dir.file(QStringLiteral("sorabi.ini"));
+    SingleInstance first(key);
+    ASSERT_EQ(first.start({}), SingleInstance::Role::First);
+    QSignalSpy started(&first, &SingleInstance::started);
+    // Clients of this process: each connects and sends its bytes; silent keeps its connection.
+    const auto client = [&](const QByteArray& bytes, bool hangUp) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(first.serverName());
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (!bytes.isEmpty()) {
+            EXPECT_EQ(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL),
+                      ssize_t(bytes.size()));
+        }
+        if (hangUp) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    const int silent = client({}, false);
+    const int tooBig = client("\x7f\xff\xff\xff"_qba, false);
+    client(SingleInstance::encodeArguments({QStringLiteral("a")}).left(5), true);
+    // While one connection stays silent, a real later start is answered.
+    EXPECT_EQ(laterStart(key, {QStringLiteral("b.sb")}), 0);
+    if (started.isEmpty())
+        started.wait(2000);
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.at(0).at(0).toStringList().value(1), QStringLiteral("b.sb"));
+    // The one that claimed too much was hung up on.
+    char byte = 0;
+    pollfd p{tooBig, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);
+    EXPECT_EQ(::read(tooBig, &byte, 1), 0);
+    ::close(tooBig);
+    ::close(silent);
+    QTest::qWait(50);
+    EXPECT_EQ(started.count(), 1);
 }
 
 TEST(SingleInstance, ACopyThatHoldsTheLockButDoesNotAnswerIsReported) {
