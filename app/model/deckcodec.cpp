@@ -171,6 +171,8 @@ ParseResult parse(QByteArrayView bytes) {
     ParseResult result;
     result.encoding = detectEncoding(bytes);
     const QString text = decodeText(bytes);
+    // One word a line at most: the list is made once, in proportion to the file.
+    result.dict.Words.reserve(size_t(text.count(u'\n')) + 1);
     bool first = true;
     bool success = false;
     bool malformed = false;

@@ -5,9 +5,9 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <algorithm>
 #include <climits>
 
@@ -23,9 +23,13 @@ bool hasDirectoryPart(const QString& path) {
 
 // What the file held when it was last read or written, to leave out a write that would change
 // nothing; a digest rather than a copy of the bytes, which a large deck would double in memory.
-// Not for security: only the program's own writes are compared with it.
+// The size and two independent 64-bit hashes of the toolkit's fast hash function: not for
+// security (only the program's own writes are compared with it), and far quicker than a
+// cryptographic digest on a large deck.
 QByteArray digestOf(QByteArrayView bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    const quint64 parts[] = {quint64(bytes.size()), quint64(qHash(bytes, size_t(0x5d1f3a97))),
+                             quint64(qHash(bytes, size_t(0xa3c47e21)))};
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
 } // namespace
