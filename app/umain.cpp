@@ -239,6 +239,7 @@ void TForm2::createLayout() {
     const std::pair<TSpecialProgress*, const char*> bars[] = {{ProgCurr, "ProgCurr"},
                                                               {ProgAll, "ProgAll"}};
     for (const auto& [bar, name] : bars) {
+        bar->beginLoading();
         bar->setObjectName(QString::fromLatin1(name));
         bar->setSolid(true);
         bar->setStartColor(Qt::red);
@@ -273,6 +274,9 @@ void TForm2::createLayout() {
         layout->addWidget(w);
     layout->addStretch(1);
     layout->addWidget(SBar);
+    // Laid out: the bars are drawn once, empty, reading 0%.
+    ProgCurr->endLoading();
+    ProgAll->endLoading();
 }
 
 void TForm2::createMenus() {

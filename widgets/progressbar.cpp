@@ -184,7 +184,15 @@ int TSpecialProgress::filledWidthForSize() const {
     return int(mulDiv(qint64(m_position) - m_minimum, width() - 2, qint64(m_maximum) - m_minimum));
 }
 
+void TSpecialProgress::endLoading() {
+    m_loading = false;
+    UpdateFilledWidth();
+    Redraw();
+}
+
 void TSpecialProgress::UpdateFilledWidth() {
+    if (m_loading)
+        return;
     const int w = filledWidthForSize();
     if (w == m_filledWidth)
         return;
@@ -194,7 +202,7 @@ void TSpecialProgress::UpdateFilledWidth() {
 }
 
 void TSpecialProgress::Redraw() {
-    if (!Dirty)
+    if (!Dirty || m_loading)
         return;
     Dirty = false;
     if (width() <= 0 || height() <= 0)

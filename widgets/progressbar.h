@@ -55,6 +55,11 @@ public:
     const QImage& buffer() const { return Buffer; }
     int redrawCount() const { return m_redrawCount; }
 
+    // While the window that holds the bar is being built nothing is drawn; when it is done the
+    // filled width and the picture are worked out once.
+    void beginLoading() { m_loading = true; }
+    void endLoading();
+
     QSize sizeHint() const override { return {150, 15}; }
 
 protected:
@@ -92,5 +97,6 @@ private:
     QImage Buffer;
     bool Dirty = true;
     bool m_painting = false;
+    bool m_loading = false;
     int m_redrawCount = 0;
 };

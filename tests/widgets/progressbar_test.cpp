@@ -284,6 +284,33 @@ TEST(SpecialProgress, AppearanceChangesRedraw) {
     EXPECT_NE(bar->buffer(), small);
 }
 
+// While its window is being built the bar draws nothing, whatever is set; afterwards it is drawn
+// once, with what was set meanwhile.
+TEST(SpecialProgress, NothingIsDrawnWhileTheWindowIsBuilt) {
+    auto bar = std::make_unique<TSpecialProgress>();
+    bar->beginLoading();
+    const int made = bar->redrawCount();
+    bar->resize(94, 15);
+    bar->setSolid(true);
+    bar->setStartColor(Qt::red);
+    bar->setEndColor(Qt::green);
+    bar->setTextOption(TSpecialProgress::toPercent);
+    QFont font = bar->font();
+    font.setPixelSize(11);
+    bar->setFont(font);
+    bar->setMaximum(4);
+    bar->setPosition(1);
+    EXPECT_EQ(bar->redrawCount(), made);
+    EXPECT_EQ(bar->FilledWidth(), 0);
+    bar->endLoading();
+    EXPECT_EQ(bar->redrawCount(), made + 1);
+    EXPECT_EQ(bar->FilledWidth(), 23);
+    EXPECT_EQ(bar->buffer().size(), QSize(94, 15));
+    // From then on as before: a change that shows is drawn at once.
+    bar->setPosition(2);
+    EXPECT_EQ(bar->redrawCount(), made + 2);
+}
+
 // A new size is noticed when the bar is painted: the buffer and the filled part follow it, and
 // the copy on screen is the buffer.
 TEST(SpecialProgress, PaintFollowsANewSize) {
