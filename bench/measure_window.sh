@@ -15,7 +15,9 @@
 # main window within 1.3x and its pictures within 100 ms after it. A further row, the bare window
 # showing one word, tells what any window that draws Japanese text pays.
 #
-# Usage: bench/measure_window.sh [build-dir] [runs]   (defaults: build-bench 11)
+# Usage: bench/measure_window.sh [build-dir] [runs] [earlier-build-dir]   (defaults: build-bench 11)
+# With an earlier build (another checkout's build-bench), its sorabi is measured in the same run,
+# interleaved, as the rows "earlier ...": before and after a change under the same conditions.
 # Build first (Release):
 #   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORABI_BUILD_BENCH=ON
 #   cmake --build build-bench -j2 --target sorabi bare_window window_wait
@@ -24,6 +26,7 @@ cd "$(dirname "$0")/.."
 
 build=$(readlink -f "${1:-build-bench}")
 runs=${2:-11}
+earlier=${3:+$(readlink -f "$3")}
 memory_runs=5
 
 for f in sorabi bench/bare_window bench/window_wait; do
@@ -58,6 +61,14 @@ for folder in app hints; do
     cp "$build/sorabi" "$build/kanjivg-strokes.qz" "$work/$folder/"
 done
 cp "$build/bench/bare_window" "$work/app/"
+if [ -n "$earlier" ]; then
+    [ -x "$earlier/sorabi" ] && [ -f "$earlier/kanjivg-strokes.qz" ] ||
+        { echo "missing $earlier/sorabi or its stroke table" >&2; exit 1; }
+    for folder in app hints; do
+        mkdir -p "$work/$folder-earlier"
+        cp "$earlier/sorabi" "$earlier/kanjivg-strokes.qz" "$work/$folder-earlier/"
+    done
+fi
 printf '[MAIN]\nShowHint=0\n' >"$work/app/sorabi.ini"
 printf '[MAIN]\nShowHint=1\n' >"$work/hints/sorabi.ini"
 {
@@ -70,6 +81,10 @@ printf '[MAIN]\nShowHint=1\n' >"$work/hints/sorabi.ini"
     printf '\xff\xfe'
     printf '*0\r\n図書館員=としょかんいん=librarian=0=0\r\n' | iconv -f UTF-8 -t UTF-16LE
 } >"$work/hints/four.sb"
+if [ -n "$earlier" ]; then
+    cp "$work/app/sorabi.ini" "$work/app/big.sb" "$work/app-earlier/"
+    cp "$work/hints/sorabi.ini" "$work/hints/four.sb" "$work/hints-earlier/"
+fi
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
 export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
@@ -110,7 +125,7 @@ measure() {
 # The hints-on run starts with no pictures drawn.
 measure_hints() {
     rm -rf "$XDG_CACHE_HOME/sorabi"
-    measure start.hints hints --then "$hint_title" "$four_title" ./sorabi four.sb
+    measure "start.hints${1:-}" "hints${2:-}" --then "$hint_title" "$four_title" ./sorabi four.sb
 }
 
 # The programs: sorabi (hints off), the bare window, the bare window with one word on a label (the
@@ -132,16 +147,24 @@ for ((i = 0; i < runs; i++)); do
     measure start.bare app "${start_bare[@]}"
     measure start.label app "${start_label[@]}"
     measure_hints
+    if [ -n "$earlier" ]; then
+        measure start.earlier app-earlier "${start_sorabi[@]}"
+        measure_hints .earlier -earlier
+    fi
 done
 for ((i = 0; i < memory_runs; i++)); do
     measure mem.sorabi app --idle 1 "${start_sorabi[@]}"
     measure mem.bare app --idle 1 "${start_bare[@]}"
     measure mem.label app --idle 1 "${start_label[@]}"
+    [ -z "$earlier" ] || measure mem.earlier app-earlier --idle 1 "${start_sorabi[@]}"
 done
 
 names=(sorabi hints bare label)
+memory_names=(sorabi bare label)
+[ -z "$earlier" ] || { names+=(earlier hints.earlier); memory_names+=(earlier); }
 declare -A label=([sorabi]="sorabi, hints off" [hints]="sorabi, hints on (cold)" [bare]="bare window"
-    [label]="bare window + one word")
+    [label]="bare window + one word" [earlier]="earlier, hints off"
+    [hints.earlier]="earlier, hints on (cold)")
 declare -A start mem
 echo "load average before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "start-up to a viewable window, $runs runs each, interleaved (ms; sorabi on 10,000 words):"
@@ -159,6 +182,10 @@ awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } print 
     "$work/start.hints" >"$work/after.hints"
 printf '  pictures after the main window (hints on): median %.1f ms, max %.1f ms (goal 100 ms)\n' \
     "$(median <"$work/after.hints")" "$(sort -n "$work/after.hints" | tail -n1)"
+if [ -n "$earlier" ]; then
+    awk -v s="${start[sorabi]}" -v e="${start[earlier]}" -v h="${start[hints]}" -v eh="${start[hints.earlier]}" -v b="${start[bare]}" \
+        'BEGIN { printf "  earlier / bare %.2fx, hints on %.2fx; sorabi / earlier %.2fx, hints on %.2fx\n", e / b, eh / b, s / e, h / eh }'
+fi
 # The CPU time used up to the window is much steadier than the wall clock on a busy machine.
 echo "CPU time of the process up to its window, same runs (ms):"
 declare -A cpu
@@ -171,10 +198,12 @@ awk -v s="${cpu[sorabi]}" -v b="${cpu[bare]}" -v l="${cpu[label]}" \
 
 echo "resident memory after 1 s idle, median of $memory_runs (kB; sorabi on 10,000 words, hints off):"
 printf '  %-26s %8s %8s %8s\n' "" VmRSS RssAnon RssFile
-for n in sorabi bare label; do
+for n in "${memory_names[@]}"; do
     mem[$n]=$(field rss_kb <"$work/mem.$n" | median)
     printf '  %-26s %8.0f %8.0f %8.0f\n' "${label[$n]}" "${mem[$n]}" \
         "$(field anon_kb <"$work/mem.$n" | median)" "$(field file_kb <"$work/mem.$n" | median)"
 done
 awk -v s="${mem[sorabi]}" -v b="${mem[bare]}" -v l="${mem[label]}" \
     'BEGIN { printf "  sorabi / bare %.2fx (goal 1.2x); sorabi / one word %.2fx\n", s / b, s / l }'
+[ -z "$earlier" ] || awk -v s="${mem[sorabi]}" -v e="${mem[earlier]}" -v b="${mem[bare]}" \
+    'BEGIN { printf "  earlier / bare %.2fx; sorabi / earlier %.2fx\n", e / b, s / e }'
