@@ -29,15 +29,16 @@ constexpr qint64 kMaxMessage = 1 << 20;
 // Later starts talking at once; one more is turned away until one of them is done.
 constexpr size_t kMaxConnections = 16;
 
-// The socket address of a path; false when the path does not fit.
-bool addressOf(const QString& path, sockaddr_un& address) {
+// A new non-blocking local socket and the address of path for it; -1 when the path does not fit
+// in an address or no socket can be made.
+int openSocket(const QString& path, sockaddr_un& address) {
     const QByteArray native = QFile::encodeName(path);
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
-        return false;
+        return -1;
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-    return true;
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
 // Waits for fd to be ready for events until the deadline; false on timeout or error.
@@ -99,9 +100,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& args, int timeoutM
 
 bool SingleInstance::listen() {
     sockaddr_un address{};
-    if (!addressOf(m_serverName, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = openSocket(m_serverName, address);
     if (fd < 0)
         return false;
     // A socket left by a copy that was killed: the lock says nobody listens on it.
@@ -219,9 +218,7 @@ bool SingleInstance::handOver(const QStringList& args, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     const QDeadlineTimer connectDeadline(qMin(timeoutMs, 1000));
     sockaddr_un address{};
-    if (!addressOf(m_serverName, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = openSocket(m_serverName, address);
     if (fd < 0)
         return false;
     const auto done = [fd](bool result) {
