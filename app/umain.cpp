@@ -1,6 +1,6 @@
 #include "app/umain.h"
 
-#include "app/model/settings.h"
+#include "model/settings.h"
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"

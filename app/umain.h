@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/deckcodec.h"
-#include "app/model/trainermodel.h"
+#include "model/deckcodec.h"
+#include "model/trainermodel.h"
 
 #include "platform/frameplacement.h"
 #include "platform/paths.h"

@@ -2,9 +2,9 @@
 // card labels and the menus that choose what goes on them.
 #include "app/umain.h"
 
-#include "app/model/cardtext.h"
-#include "app/model/kindfont.h"
-#include "app/model/runrules.h"
+#include "model/cardtext.h"
+#include "model/kindfont.h"
+#include "model/runrules.h"
 #include "hint/uhint.h"
 #include "platform/colors.h"
 #include "platform/errors.h"

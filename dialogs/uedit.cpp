@@ -1,6 +1,6 @@
 #include "dialogs/uedit.h"
 
-#include "app/model/deckcodec.h"
+#include "model/deckcodec.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/usetup.h"
 
-#include "app/model/kindfont.h"
-#include "app/model/trainermodel.h"
+#include "model/kindfont.h"
+#include "model/trainermodel.h"
 #include "dialogs/uedit.h"
 #include "platform/colors.h"
 #include "platform/fontdialog.h"

@@ -1,6 +1,6 @@
 // The program installed for many users, and decks handed over by later starts.
 #include "app/firststart.h"
-#include "app/model/deckcodec.h"
+#include "model/deckcodec.h"
 #include "app/umain.h"
 #include "platform/filelock.h"
 #include "tests/app/mainwindowfixture.h"

@@ -1,4 +1,4 @@
-#include "app/model/deckcodec.h"
+#include "model/deckcodec.h"
 #include "app/umain.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"

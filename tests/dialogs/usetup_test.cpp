@@ -1,4 +1,4 @@
-#include "app/model/trainermodel.h"
+#include "model/trainermodel.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
 #include "platform/fontdialog.h"

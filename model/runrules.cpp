@@ -1,4 +1,4 @@
-#include "app/model/runrules.h"
+#include "model/runrules.h"
 
 namespace {
 

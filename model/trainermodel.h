@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/deck.h"
-#include "app/model/deckcodec.h"
+#include "model/deck.h"
+#include "model/deckcodec.h"
 #include "platform/filelock.h"
 #include "platform/filestamp.h"
 

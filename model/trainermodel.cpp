@@ -1,6 +1,6 @@
-#include "app/model/trainermodel.h"
+#include "model/trainermodel.h"
 
-#include "app/model/deckcodec.h"
+#include "model/deckcodec.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"

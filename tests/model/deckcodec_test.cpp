@@ -1,4 +1,4 @@
-#include "app/model/deckcodec.h"
+#include "model/deckcodec.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
 

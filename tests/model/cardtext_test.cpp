@@ -1,4 +1,4 @@
-#include "app/model/cardtext.h"
+#include "model/cardtext.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/model/deckcodec.h"
-#include "app/model/trainermodel.h"
+#include "model/deckcodec.h"
+#include "model/trainermodel.h"
 #include "platform/errors.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/filesizelimit.h"

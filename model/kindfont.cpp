@@ -1,4 +1,4 @@
-#include "app/model/kindfont.h"
+#include "model/kindfont.h"
 
 QFont toQFont(const KindFont& f) {
     QFont font(f.Name);

@@ -1,4 +1,4 @@
-#include "app/model/deckcodec.h"
+#include "model/deckcodec.h"
 
 #include "platform/codepage.h"
 

@@ -1,6 +1,6 @@
-#include "app/model/settings.h"
+#include "model/settings.h"
 
-#include "app/model/trainermodel.h"
+#include "model/trainermodel.h"
 #include "platform/inistore.h"
 
 namespace settings {

@@ -1,5 +1,5 @@
-#include "app/model/settings.h"
-#include "app/model/trainermodel.h"
+#include "model/settings.h"
+#include "model/trainermodel.h"
 #include "platform/inistore.h"
 #include "tests/support/printers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/trainermodel.h"
+#include "model/trainermodel.h"
 
 #include <QFont>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/deck.h"
+#include "model/deck.h"
 
 #include <QString>
 #include <functional>
