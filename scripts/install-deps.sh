@@ -5,8 +5,9 @@ set -euo pipefail
 
 profile=${1:-test}
 # qt6-translations-l10n: the toolkit's own dialogs and menus in Russian; qt6-wayland: a Wayland
-# session without XWayland still runs the program; libgif-dev: writing the stroke-order pictures.
-packages=(build-essential cmake qt6-base-dev qt6-translations-l10n qt6-wayland libgif-dev
+# session without XWayland still runs the program; libgif-dev: writing the stroke-order pictures;
+# libsqlite3-dev: the review history.
+packages=(build-essential cmake qt6-base-dev qt6-translations-l10n qt6-wayland libgif-dev libsqlite3-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation)
 # The end-to-end test: a virtual X server, a window manager, mouse and window control, and a
 # screenshot when it fails.
@@ -21,6 +22,11 @@ test) packages+=(libgtest-dev libgmock-dev "${e2e[@]}") ;;
 ci) packages+=(libgtest-dev libgmock-dev "${e2e[@]}" "${package[@]}" clang libclang-rt-14-dev libfuzzer-14-dev libbenchmark-dev) ;;
 *) echo "unknown profile: $profile" >&2; exit 2 ;;
 esac
+
+# The memory model is checked against its reference implementation from npm.
+if [ "$profile" = test ] || [ "$profile" = ci ]; then
+    command -v npm >/dev/null || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,412 @@
+#include "model/history.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+namespace {
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+        m_prepared = m_rc == SQLITE_OK && m_stmt;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_prepared; }
+    int rc() const { return m_rc; }
+    Statement& bind(int i, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int i, qint64 value) {
+        sqlite3_bind_int64(m_stmt, i, value);
+        return *this;
+    }
+    Statement& bindDouble(int i, double value) {
+        sqlite3_bind_double(m_stmt, i, value);
+        return *this;
+    }
+    Statement& bindNull(int i) {
+        sqlite3_bind_null(m_stmt, i);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return m_rc = ok() ? sqlite3_step(m_stmt) : m_rc; }
+    void reset() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    QString text(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column));
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+    bool m_prepared = false;
+};
+
+bool damagedCode(int rc) {
+    return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+}
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS reviews(
+    id TEXT PRIMARY KEY,
+    at INTEGER NOT NULL,
+    kanji TEXT NOT NULL,
+    kana TEXT NOT NULL,
+    remembered INTEGER NOT NULL,
+    shown INTEGER,
+    answer_ms INTEGER,
+    source TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS reviews_by_word ON reviews(kanji, kana, at);
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0), ('derived', -1);
+CREATE TABLE IF NOT EXISTS memory(
+    kanji TEXT NOT NULL,
+    kana TEXT NOT NULL,
+    stability REAL NOT NULL,
+    difficulty REAL NOT NULL,
+    last_at INTEGER NOT NULL,
+    reviews INTEGER NOT NULL,
+    misses INTEGER NOT NULL,
+    last_remembered INTEGER NOT NULL,
+    PRIMARY KEY(kanji, kana)) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS reviews_inserted AFTER INSERT ON reviews
+    BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
+CREATE TRIGGER IF NOT EXISTS reviews_updated AFTER UPDATE ON reviews
+    BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
+CREATE TRIGGER IF NOT EXISTS reviews_deleted AFTER DELETE ON reviews
+    BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
+)sql";
+
+// The count of changes to "reviews", and the count the memory table is up to date with.
+bool readMarks(sqlite3* db, qint64* changes, qint64* derived) {
+    Statement q(db, "SELECT (SELECT value FROM meta WHERE key = 'changes'), "
+                    "(SELECT value FROM meta WHERE key = 'derived')");
+    if (q.step() != SQLITE_ROW)
+        return false;
+    *changes = q.integer(0);
+    *derived = q.integer(1);
+    return true;
+}
+
+} // namespace
+
+ReviewHistory::ReviewHistory() = default;
+
+ReviewHistory::~ReviewHistory() {
+    close();
+}
+
+void ReviewHistory::close() {
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+QString ReviewHistory::newId() {
+    quint64 parts[2];
+    QRandomGenerator::system()->fillRange(parts);
+    return QStringLiteral("%1%2")
+        .arg(parts[0], 16, 16, QLatin1Char('0'))
+        .arg(parts[1], 16, 16, QLatin1Char('0'));
+}
+
+WordMemory ReviewHistory::replay(const WordMemory& before, qint64 at, bool remembered) {
+    static const fsrs::Model model;
+    WordMemory after = before;
+    const qint64 days = before.reviews > 0 ? fsrs::dayOf(at) - fsrs::dayOf(before.lastAt) : 0;
+    after.state = model.next(before.state, days, remembered ? fsrs::Good : fsrs::Again);
+    after.lastAt = at;
+    ++after.reviews;
+    if (!remembered)
+        ++after.misses;
+    after.lastRemembered = remembered;
+    return after;
+}
+
+bool ReviewHistory::exec(const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool ReviewHistory::fail(const char* what) {
+    m_error = QString::fromUtf8(what) + QStringLiteral(": ") +
+              QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "no database");
+    return false;
+}
+
+bool ReviewHistory::openFile(const QString& path, bool* damaged) {
+    *damaged = false;
+    close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        close();
+        return false;
+    }
+    // Another program holding the file is waited for only briefly: a grading must stay quick.
+    sqlite3_busy_timeout(m_db, 200);
+    // The file's header and schema are read here: a file that is not a database fails now.
+    qint64 schema = 0;
+    {
+        Statement version(m_db, "PRAGMA user_version");
+        if (version.step() != SQLITE_ROW) {
+            *damaged = damagedCode(version.rc()) || damagedCode(sqlite3_errcode(m_db));
+            fail("reading the history");
+            close();
+            return false;
+        }
+        schema = version.integer(0);
+    }
+    if (schema > kSchemaVersion) {
+        m_error = QStringLiteral("the history was written by a newer version of the program");
+        close();
+        return false;
+    }
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") || !createSchema() ||
+        !rebuildIfChanged()) {
+        *damaged = damagedCode(sqlite3_errcode(m_db));
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool ReviewHistory::createSchema() {
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    if (!exec(kSchema) || !exec("PRAGMA user_version = 1") || !exec("COMMIT")) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool ReviewHistory::open(const QString& path) {
+    m_path = path;
+    m_error.clear();
+    m_movedAside.clear();
+    bool damaged = false;
+    if (openFile(path, &damaged))
+        return true;
+    if (!damaged)
+        return false;
+    // Kept for whoever wants to rescue it; a new history starts.
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(path, aside)) {
+        m_error = QStringLiteral("the damaged file could not be moved aside");
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::rename(path + QString::fromLatin1(suffix), aside + QString::fromLatin1(suffix));
+    m_movedAside = aside;
+    return openFile(path, &damaged);
+}
+
+bool ReviewHistory::rebuildIfChanged() {
+    qint64 changes = 0, derived = 0;
+    if (!readMarks(m_db, &changes, &derived))
+        return fail("reading the history");
+    if (changes == derived)
+        return true;
+    // Rows came or went behind the program's back: every word's memory is replayed.
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    bool ok = exec("DELETE FROM memory");
+    Statement rows(m_db, "SELECT kanji, kana, at, remembered FROM reviews "
+                         "ORDER BY kanji, kana, at, id");
+    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    QString kanji, kana;
+    WordMemory memory;
+    const auto flush = [&] {
+        if (memory.reviews == 0)
+            return true;
+        insert.reset();
+        insert.bind(1, kanji).bind(2, kana).bindDouble(3, memory.state.stability);
+        insert.bindDouble(4, memory.state.difficulty).bind(5, memory.lastAt);
+        insert.bind(6, qint64(memory.reviews)).bind(7, qint64(memory.misses));
+        insert.bind(8, qint64(memory.lastRemembered));
+        return insert.step() == SQLITE_DONE;
+    };
+    int rc = SQLITE_ROW;
+    while (ok && (rc = rows.step()) == SQLITE_ROW) {
+        const QString k = rows.text(0), n = rows.text(1);
+        if (k != kanji || n != kana || memory.reviews == 0) {
+            ok = flush();
+            kanji = k;
+            kana = n;
+            memory = WordMemory();
+        }
+        memory = replay(memory, rows.integer(2), rows.integer(3) != 0);
+    }
+    ok = ok && rc == SQLITE_DONE && flush();
+    Statement mark(m_db, "UPDATE meta SET value = ? WHERE key = 'derived'");
+    ok = ok && mark.bind(1, changes).step() == SQLITE_DONE;
+    if (!ok) {
+        fail("rebuilding the memory of the words");
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana) {
+    Statement rows(m_db, "SELECT at, remembered FROM reviews WHERE kanji = ? AND kana = ? "
+                         "ORDER BY at, id");
+    rows.bind(1, kanji).bind(2, kana);
+    WordMemory memory;
+    int rc = SQLITE_ROW;
+    while ((rc = rows.step()) == SQLITE_ROW)
+        memory = replay(memory, rows.integer(0), rows.integer(1) != 0);
+    if (rc != SQLITE_DONE)
+        return false;
+    Statement drop(m_db, "DELETE FROM memory WHERE kanji = ? AND kana = ?");
+    if (drop.bind(1, kanji).bind(2, kana).step() != SQLITE_DONE)
+        return false;
+    if (memory.reviews == 0)
+        return true;
+    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, kanji).bind(2, kana).bindDouble(3, memory.state.stability);
+    insert.bindDouble(4, memory.state.difficulty).bind(5, memory.lastAt);
+    insert.bind(6, qint64(memory.reviews)).bind(7, qint64(memory.misses));
+    insert.bind(8, qint64(memory.lastRemembered));
+    return insert.step() == SQLITE_DONE;
+}
+
+bool ReviewHistory::add(const Review& r) {
+    if (!m_db) {
+        m_error = QStringLiteral("the history is not open");
+        return false;
+    }
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    qint64 changes = 0, derived = 0;
+    bool ok = readMarks(m_db, &changes, &derived);
+    Statement insert(m_db, "INSERT INTO reviews(id, at, kanji, kana, remembered, shown, "
+                           "answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, r.id.isEmpty() ? newId() : r.id).bind(2, r.at).bind(3, r.kanji).bind(4, r.kana);
+    insert.bind(5, qint64(r.remembered));
+    if (r.shown)
+        insert.bind(6, qint64(*r.shown));
+    else
+        insert.bindNull(6);
+    if (r.answerMs)
+        insert.bind(7, *r.answerMs);
+    else
+        insert.bindNull(7);
+    insert.bind(8, r.source);
+    ok = ok && insert.step() == SQLITE_DONE;
+    // The word's memory moves on by this review (or is replayed, for a review older than its
+    // last); the memory table stays marked up to date only when it was before.
+    ok = ok && rebuildWord(r.kanji, r.kana);
+    if (ok && changes == derived) {
+        Statement mark(m_db, "UPDATE meta SET value = value + 1 WHERE key = 'derived'");
+        ok = mark.step() == SQLITE_DONE;
+    }
+    if (!ok) {
+        fail("writing the review");
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool ReviewHistory::rename(const QString& kanji, const QString& kana, const QString& newKanji,
+                           const QString& newKana) {
+    if (!m_db || (kanji == newKanji && kana == newKana))
+        return m_db != nullptr;
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    qint64 changes = 0, derived = 0;
+    bool ok = readMarks(m_db, &changes, &derived);
+    Statement move(m_db, "UPDATE reviews SET kanji = ?, kana = ? WHERE kanji = ? AND kana = ?");
+    ok = ok &&
+         move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() == SQLITE_DONE;
+    const qint64 moved = ok ? sqlite3_changes(m_db) : 0;
+    ok = ok && rebuildWord(kanji, kana) && rebuildWord(newKanji, newKana);
+    if (ok && changes == derived) {
+        Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
+        ok = mark.bind(1, moved).step() == SQLITE_DONE;
+    }
+    if (!ok) {
+        fail("renaming the word");
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+std::vector<Review> ReviewHistory::reviewsOf(const QString& kanji, const QString& kana) const {
+    std::vector<Review> result;
+    if (!m_db)
+        return result;
+    Statement q(m_db, "SELECT id, at, remembered, shown, answer_ms, source FROM reviews "
+                      "WHERE kanji = ? AND kana = ? ORDER BY at, id");
+    q.bind(1, kanji).bind(2, kana);
+    while (q.step() == SQLITE_ROW) {
+        Review r;
+        r.id = q.text(0);
+        r.at = q.integer(1);
+        r.kanji = kanji;
+        r.kana = kana;
+        r.remembered = q.integer(2) != 0;
+        if (!q.isNull(3))
+            r.shown = int(q.integer(3));
+        if (!q.isNull(4))
+            r.answerMs = q.integer(4);
+        r.source = q.text(5);
+        result.push_back(std::move(r));
+    }
+    return result;
+}
+
+QHash<QString, WordMemory> ReviewHistory::memories() const {
+    QHash<QString, WordMemory> result;
+    if (!m_db)
+        return result;
+    Statement q(m_db, "SELECT kanji, kana, stability, difficulty, last_at, reviews, misses, "
+                      "last_remembered FROM memory");
+    while (q.step() == SQLITE_ROW) {
+        WordMemory m;
+        m.state = {q.real(2), q.real(3)};
+        m.lastAt = q.integer(4);
+        m.reviews = int(q.integer(5));
+        m.misses = int(q.integer(6));
+        m.lastRemembered = q.integer(7) != 0;
+        result.insert(wordKey(q.text(0), q.text(1)), m);
+    }
+    return result;
+}
+
+std::optional<WordMemory> ReviewHistory::memoryOf(const QString& kanji, const QString& kana) const {
+    const QHash<QString, WordMemory> all = memories();
+    const auto it = all.constFind(wordKey(kanji, kana));
+    if (it == all.cend())
+        return std::nullopt;
+    return *it;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/fsrs.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+// One grading, as the history keeps it.
+struct Review {
+    QString id;    // random 128-bit hex: histories of two machines merge
+    qint64 at = 0; // ms since 1970-01-01 UTC
+    QString kanji;
+    QString kana;
+    bool remembered = false;
+    std::optional<int> shown;       // the kind on the top label: 0 kanji, 1 kana, 2 translation
+    std::optional<qint64> answerMs; // from the card coming up to the grade
+    QString source;                 // "" graded here
+};
+
+// What the history knows of one word's memory.
+struct WordMemory {
+    fsrs::State state;
+    qint64 lastAt = 0; // ms of the last review
+    int reviews = 0;
+    int misses = 0; // reviews graded "Не вспомнил"
+    bool lastRemembered = false;
+};
+
+// A word is known by its kanji and kana together, whatever deck it is in.
+inline QString wordKey(const QString& kanji, const QString& kana) {
+    return kanji + u'\x1f' + kana;
+}
+
+// The learner's review history: one SQLite file. Its table "reviews" is the record (a documented
+// interface other tools may read and write); the table "memory" holds each word's model state,
+// derived from "reviews" and rebuilt whenever "reviews" changed behind the program's back (a
+// trigger counts every change, the program notes the count it is up to date with). Every add is
+// one transaction, committed before it returns (write-ahead log: it survives the program being
+// killed right after).
+class ReviewHistory {
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    ReviewHistory();
+    ~ReviewHistory();
+    ReviewHistory(const ReviewHistory&) = delete;
+    ReviewHistory& operator=(const ReviewHistory&) = delete;
+
+    // Opens the file at path, making it (and its folder) when missing. A file that is not a
+    // history or is damaged is moved aside to "<path>.damaged-<date>" (movedAside() says where)
+    // and a new one is started. False when no history can be used (error() says why).
+    bool open(const QString& path);
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+    const QString& path() const { return m_path; }
+    const QString& error() const { return m_error; }
+    const QString& movedAside() const { return m_movedAside; }
+
+    // Adds a review and brings its word's memory up to date; false (with error()) when it could
+    // not be written.
+    bool add(const Review& review);
+    // The word's reviews go with it when it is renamed.
+    bool rename(const QString& kanji, const QString& kana, const QString& newKanji,
+                const QString& newKana);
+    // The reviews of a word, oldest first.
+    std::vector<Review> reviewsOf(const QString& kanji, const QString& kana) const;
+    // Every word's memory, by wordKey.
+    QHash<QString, WordMemory> memories() const;
+    std::optional<WordMemory> memoryOf(const QString& kanji, const QString& kana) const;
+
+    static QString newId();
+    // Moves the memory on by one review, as the history does.
+    static WordMemory replay(const WordMemory& before, qint64 at, bool remembered);
+
+private:
+    bool openFile(const QString& path, bool* damaged);
+    bool createSchema();
+    bool rebuildIfChanged();
+    bool rebuildWord(const QString& kanji, const QString& kana);
+    bool exec(const char* sql);
+    bool fail(const char* what);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_error;
+    QString m_movedAside;
+};

@@ -1,0 +1,206 @@
+#include "model/history.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/printers.h"
+#include "tests/support/tempdir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kDay = 24 * 3600 * 1000;
+// Noon of a day, so that local days and the 4:00 turn do not get in the way.
+const qint64 kNoon = QDateTime(QDate(2026, 11, 2), QTime(12, 0)).toMSecsSinceEpoch();
+
+Review review(const char* kanji, const char* kana, qint64 at, bool remembered) {
+    Review r;
+    r.at = at;
+    r.kanji = QString::fromUtf8(kanji);
+    r.kana = QString::fromUtf8(kana);
+    r.remembered = remembered;
+    r.shown = 0;
+    r.answerMs = 1500;
+    return r;
+}
+
+// Runs SQL through a connection of its own, as another tool would.
+void otherTool(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class HistoryFixture : public testing::Test {
+protected:
+    QString path() const { return dir.file(QStringLiteral("history.db")); }
+    TempDir dir;
+};
+
+} // namespace
+
+// Reviews are kept as the documented table has them, and each word's memory is the model's
+// replay of its reviews, across closing and opening again.
+TEST_F(HistoryFixture, ReviewsAreKeptAndEachWordsMemoryIsTheirReplay) {
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path())) << h.error().toStdString();
+        EXPECT_TRUE(h.movedAside().isEmpty());
+        for (const Review& r :
+             {review("犬", "いぬ", kNoon, true), review("猫", "ねこ", kNoon, false),
+              review("犬", "いぬ", kNoon + kDay, true),
+              review("犬", "いぬ", kNoon + 4 * kDay, false)})
+            ASSERT_TRUE(h.add(r)) << h.error().toStdString();
+    }
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    const std::vector<Review> dog = h.reviewsOf(QStringLiteral("犬"), QStringLiteral("いぬ"));
+    ASSERT_EQ(dog.size(), 3u);
+    EXPECT_EQ(dog[0].id.size(), 32);
+    EXPECT_NE(dog[0].id, dog[1].id);
+    EXPECT_EQ(dog[2].at, kNoon + 4 * kDay);
+    EXPECT_FALSE(dog[2].remembered);
+    EXPECT_EQ(dog[0].shown, 0);
+    EXPECT_EQ(dog[0].answerMs, 1500);
+    EXPECT_EQ(dog[0].source, QString());
+
+    const fsrs::Model model;
+    fsrs::State expected = model.next({}, 0, fsrs::Good);
+    expected = model.next(expected, 1, fsrs::Good);
+    expected = model.next(expected, 3, fsrs::Again);
+    const auto memory = h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"));
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->state, expected);
+    EXPECT_EQ(memory->reviews, 3);
+    EXPECT_EQ(memory->misses, 1);
+    EXPECT_EQ(memory->lastAt, kNoon + 4 * kDay);
+    EXPECT_EQ(h.memories().size(), 2);
+    EXPECT_FALSE(h.memoryOf(QStringLiteral("鳥"), QStringLiteral("とり")));
+
+    // The documented interface: the table, its columns, the schema version.
+    otherTool(path(), "CREATE TEMP TABLE probe AS SELECT id, at, kanji, kana, remembered, shown, "
+                      "answer_ms, source FROM reviews");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), ReviewHistory::kSchemaVersion);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+// Rows another tool adds, changes or deletes are taken into account at the next opening; a word
+// renamed takes its rows along.
+TEST_F(HistoryFixture, OtherToolsRowsAndRenamedWords) {
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path()));
+        ASSERT_TRUE(h.add(review("犬", "いぬ", kNoon, true)));
+    }
+    const QByteArray sql = "INSERT INTO reviews(id, at, kanji, kana, remembered) VALUES "
+                           "('a1', " +
+                           QByteArray::number(kNoon + 2 * kDay) +
+                           ", '犬', 'いぬ', 1), "
+                           "('a2', " +
+                           QByteArray::number(kNoon) + ", '鳥', 'とり', 0)";
+    otherTool(path(), sql.constData());
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    EXPECT_EQ(h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"))->reviews, 2);
+    EXPECT_EQ(h.memoryOf(QStringLiteral("鳥"), QStringLiteral("とり"))->misses, 1);
+    h.close();
+    otherTool(path(), "DELETE FROM reviews WHERE id = 'a2'");
+    ASSERT_TRUE(h.open(path()));
+    EXPECT_FALSE(h.memoryOf(QStringLiteral("鳥"), QStringLiteral("とり")));
+
+    const auto before = h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"));
+    ASSERT_TRUE(h.rename(QStringLiteral("犬"), QStringLiteral("いぬ"), QStringLiteral("狗"),
+                         QStringLiteral("いぬ")));
+    EXPECT_FALSE(h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ")));
+    EXPECT_EQ(h.memoryOf(QStringLiteral("狗"), QStringLiteral("いぬ"))->state, before->state);
+    EXPECT_EQ(h.reviewsOf(QStringLiteral("狗"), QStringLiteral("いぬ")).size(), 2u);
+    // A review older than the word's last one is put in its place.
+    ASSERT_TRUE(h.add(review("狗", "いぬ", kNoon + kDay, false)));
+    EXPECT_EQ(h.memoryOf(QStringLiteral("狗"), QStringLiteral("いぬ"))->lastAt, kNoon + 2 * kDay);
+    EXPECT_EQ(h.memoryOf(QStringLiteral("狗"), QStringLiteral("いぬ"))->misses, 1);
+}
+
+// A grading survives the program being killed right after it.
+TEST_F(HistoryFixture, AReviewSurvivesSigkillRightAfterIt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReviewHistory h;
+        if (!h.open(path()) || !h.add(review("犬", "いぬ", kNoon, true)))
+            _exit(3);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    EXPECT_EQ(h.reviewsOf(QStringLiteral("犬"), QStringLiteral("いぬ")).size(), 1u);
+}
+
+// A file that is not a history is moved aside and a new history starts.
+TEST_F(HistoryFixture, ADamagedFileIsMovedAsideAndANewOneStarts) {
+    const QByteArray garbage(8192, '\x5a');
+    dir.write(QStringLiteral("history.db"), garbage);
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path())) << h.error().toStdString();
+    ASSERT_FALSE(h.movedAside().isEmpty());
+    EXPECT_TRUE(h.movedAside().startsWith(path() + QStringLiteral(".damaged-")));
+    QFile aside(h.movedAside());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), garbage);
+    EXPECT_TRUE(h.add(review("犬", "いぬ", kNoon, true)));
+}
+
+// A full disk and a file held by another program fail the write with a reason; the next write
+// after the trouble has gone succeeds.
+TEST_F(HistoryFixture, FullDiskAndALockedFileFailTheWriteUntilTheyAreGone) {
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    ASSERT_TRUE(h.add(review("犬", "いぬ", kNoon, true)));
+    {
+        FileSizeLimit full(1);
+        EXPECT_FALSE(h.add(review("犬", "いぬ", kNoon + kDay, true)));
+        EXPECT_FALSE(h.error().isEmpty());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_FALSE(h.add(review("犬", "いぬ", kNoon + kDay, true)));
+    EXPECT_LT(QDateTime::currentMSecsSinceEpoch() - started, 1000);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(h.add(review("犬", "いぬ", kNoon + kDay, true))) << h.error().toStdString();
+    EXPECT_EQ(h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"))->reviews, 2);
+}
+
+// A folder where no file can be made: no history, with a reason (permissions do not bind root).
+TEST_F(HistoryFixture, AReadOnlyFolderGivesNoHistory) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ro")));
+    QFile::setPermissions(dir.file(QStringLiteral("ro")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ReviewHistory h;
+    EXPECT_FALSE(h.open(dir.file(QStringLiteral("ro/history.db"))));
+    EXPECT_FALSE(h.error().isEmpty());
+    EXPECT_FALSE(h.add(review("犬", "いぬ", kNoon, true)));
+    QFile::setPermissions(dir.file(QStringLiteral("ro")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
