@@ -1,10 +1,11 @@
 #include "app/umain.h"
 
-#include "model/settings.h"
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
 #include "hint/uhint.h"
+#include "model/history.h"
+#include "model/settings.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/inistore.h"
@@ -169,6 +170,7 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
 
 TForm2::~TForm2() {
     m_model.onChange = nullptr;
+    m_model.history = nullptr;
     // The dialog's credits put back the delay they found when it was made; this window's goes
     // back after them.
     delete AboutForm;

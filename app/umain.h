@@ -15,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class ReviewHistory;
 class QActionGroup;
 class QDialog;
 class QLabel;
@@ -75,6 +76,9 @@ public:
     // until it is told to end.
     void commitSessionData();
     bool hasEnded() const { return m_ended; }
+    // Opens the review history, once; the window does it after its first paint.
+    void openHistory();
+    ReviewHistory* history() const { return m_history.get(); }
     // A second start of the program or a tray click: the window comes up from wherever it is,
     // with the keyboard.
     void bringUp();
@@ -259,6 +263,15 @@ private:
     void startReadingDeck(const QString& deckPath);
     std::future<TrainerModel::ReadDeck> m_earlyDeck;
     QString m_earlyDeckFile;
+    // The review history: opened after the first paint (or at the first grading before it); a
+    // history that cannot be opened or written is reported once and training goes on.
+    void recordReview(const TDictRec& word, bool remembered);
+    std::unique_ptr<ReviewHistory> m_history;
+    bool m_historyTried = false;
+    bool m_historyFailureReported = false;
+    // The card on show: the kind on its top label and when it came up (for the history).
+    int m_cardTopKind = -1;
+    qint64 m_cardShownAt = 0;
     // While the first card is drawn at start its pictures are put off until the window's first
     // paint, so that the window never waits for them.
     bool m_hintAfterFirstPaint = false;

@@ -2,10 +2,11 @@
 // card labels and the menus that choose what goes on them.
 #include "app/umain.h"
 
+#include "hint/uhint.h"
 #include "model/cardtext.h"
+#include "model/history.h"
 #include "model/kindfont.h"
 #include "model/runrules.h"
-#include "hint/uhint.h"
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
@@ -13,6 +14,7 @@
 #include "widgets/statusbar.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -79,6 +81,7 @@ void TForm2::grade(bool remembered) {
         m.Dict.TotalMisses = wrappingAdd(m.Dict.TotalMisses, 1);
     }
     m.changed(TrainerModel::Change::Deck);
+    recordReview(w, remembered);
     m.Graded = true;
     RBtn->setEnabled(false);
     FBtn->setEnabled(false);
@@ -217,6 +220,8 @@ void TForm2::ShowCard(bool newCard) {
         m.Graded = false;
         RBtn->setEnabled(true);
         FBtn->setEnabled(true);
+        m_cardTopKind = kinds.top;
+        m_cardShownAt = QDateTime::currentMSecsSinceEpoch();
     }
     setBar(ProgCurr, w.Attempts, w.Misses);
     setBar(ProgAll, m.Dict.TotalAttempts, m.Dict.TotalMisses);
@@ -276,7 +281,61 @@ void TForm2::paintEvent(QPaintEvent* event) {
         // Once this paint has reached the screen.
         if (m_pendingHint)
             QMetaObject::invokeMethod(this, &TForm2::showPendingHint, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm2::openHistory, Qt::QueuedConnection);
     }
+}
+
+void TForm2::openHistory() {
+    if (m_historyTried || m_ended)
+        return;
+    m_historyTried = true;
+    auto history = std::make_unique<ReviewHistory>();
+    const QString file = m_layout.historyFile;
+    if (!history->open(file)) {
+        m_historyFailureReported = true;
+        reportLater(
+            [this, text = QStringLiteral("Не удалось открыть историю повторений %1: %2. "
+                                         "Тренировка продолжается без неё.")
+                              .arg(file, history->error())] { platform::showError(this, text); });
+        return;
+    }
+    if (!history->movedAside().isEmpty())
+        reportLater([this, text = QStringLiteral("Файл истории повторений %1 был повреждён и "
+                                                 "сохранён как %2. Начата новая история.")
+                                      .arg(file, history->movedAside())] {
+            platform::showNotice(this, text);
+        });
+    m_history = std::move(history);
+    m_model.history = m_history.get();
+}
+
+void TForm2::recordReview(const TDictRec& word, bool remembered) {
+    if (!m_historyTried)
+        openHistory();
+    if (!m_history)
+        return;
+    Review r;
+    r.at = QDateTime::currentMSecsSinceEpoch();
+    r.kanji = word.Kanji;
+    r.kana = word.Kana;
+    r.remembered = remembered;
+    if (m_cardTopKind >= 0)
+        r.shown = m_cardTopKind;
+    if (m_cardShownAt > 0 && r.at >= m_cardShownAt)
+        r.answerMs = r.at - m_cardShownAt;
+    if (m_history->add(r)) {
+        m_historyFailureReported = false;
+        return;
+    }
+    // The grading is in the deck's counts all the same; the next one tries the history again.
+    if (m_historyFailureReported)
+        return;
+    m_historyFailureReported = true;
+    reportLater([this, text = QStringLiteral("Не удалось записать повторение в историю %1: %2. "
+                                             "Счётчики слова сохранены в словаре.")
+                                  .arg(m_history->path(), m_history->error())] {
+        platform::showError(this, text);
+    });
 }
 
 void TForm2::showPendingHint() {

@@ -1,8 +1,9 @@
 #include "dialogs/usetup.h"
 
+#include "dialogs/uedit.h"
+#include "model/history.h"
 #include "model/kindfont.h"
 #include "model/trainermodel.h"
-#include "dialogs/uedit.h"
 #include "platform/colors.h"
 #include "platform/fontdialog.h"
 #include "platform/fonts.h"
@@ -549,9 +550,13 @@ void TSetupForm::EditBtnClick() {
     EditForm->KanaText = w.Kana;
     EditForm->TranslationText = w.Translation;
     if (platform::execModal(*EditForm) == QDialog::Accepted) {
+        const QString oldKanji = w.Kanji, oldKana = w.Kana;
         w.Kanji = EditForm->JWrdEdit->text();
         w.Kana = EditForm->KWrdEdit->text();
         w.Translation = EditForm->TrWrdEdit->text();
+        // A word is known to the history by its kanji and kana: its reviews go with it.
+        if (m_model.history)
+            m_model.history->rename(oldKanji, oldKana, w.Kanji, w.Kana);
         m_model.changed(TrainerModel::Change::Deck);
     }
     FillDeckList();

@@ -70,6 +70,10 @@ public:
     bool FormPos = true;
     std::array<TKindStyle, kWordKindCount> KindStyles;
 
+    // The learner's review history, when it could be opened (owned by the main window); the word
+    // editor takes a renamed word's reviews along.
+    class ReviewHistory* history = nullptr;
+
     // The run.
     qint32 CurrentPos = -1;
     qint32 CardCountdown = 0;

@@ -65,6 +65,7 @@ Layout Layout::portable(const QString& programFolder) {
     l.pictureCache = pictureCacheFolder();
     l.strokeTable = l.programFolder + kTableName;
     l.sampleDeck = l.programFolder + kSampleName;
+    l.historyFile = l.programFolder + QStringLiteral("history.db");
     return l;
 }
 
@@ -88,6 +89,7 @@ Layout Layout::installedAt(const QString& programFolder) {
     l.pictureCache = pictureCacheFolder();
     l.strokeTable = data + u'/' + kTableName;
     l.sampleDeck = data + u'/' + kSampleName;
+    l.historyFile = l.deckFolder + QStringLiteral("history.db");
     return l;
 }
 

@@ -30,7 +30,9 @@ QString runtimeFile(const QString& prefix, const QString& key, const QString& su
 // and then "sorabi/pics" of each XDG data folder; the stroke table and the sample deck in
 // <prefix>/share/sorabi.
 //
-// In both, pictures made by the program go to the user's cache, $XDG_CACHE_HOME/sorabi/pics.
+// In both, pictures made by the program go to the user's cache, $XDG_CACHE_HOME/sorabi/pics. The
+// review history is history.db beside the program when portable, in $XDG_DATA_HOME/sorabi when
+// installed.
 struct Layout {
     bool installed = false;
     QString programFolder; // ends in a delimiter
@@ -40,6 +42,7 @@ struct Layout {
     QString pictureCache;
     QString strokeTable;
     QString sampleDeck; // the sample deck that comes with the program
+    QString historyFile;
 
     // programFolder ends in a delimiter.
     static Layout forProgram(const QString& programFolder);

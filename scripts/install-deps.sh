@@ -10,8 +10,8 @@ profile=${1:-test}
 packages=(build-essential cmake qt6-base-dev qt6-translations-l10n qt6-wayland libgif-dev libsqlite3-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation)
 # The end-to-end test: a virtual X server, a window manager, mouse and window control, and a
-# screenshot when it fails.
-e2e=(xvfb openbox xdotool wmctrl x11-utils imagemagick)
+# screenshot when it fails; sqlite3 reads the review history a killed program left.
+e2e=(xvfb openbox xdotool wmctrl x11-utils imagemagick sqlite3)
 # The Debian package: its shared-library dependencies, and the checks of the package and of its
 # desktop files.
 package=(dpkg-dev lintian desktop-file-utils appstream)

@@ -1,5 +1,6 @@
 #include "model/deckcodec.h"
 #include "app/umain.h"
+#include "model/history.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
 #include "platform/filelock.h"
@@ -136,9 +137,13 @@ TEST_F(SaveFixture, WordsChangedInTheOptionsAreWrittenWhileTheDialogIsStillOpen)
 
 TEST_F(SaveFixture, AFailedWriteIsReportedOnceAndTheNextChangeTriesAgain) {
     auto f = startManual();
+    f->openHistory();
     {
         FileSizeLimit full(32);
         ScriptedAnswerer answers;
+        // The review history is on the same full disk: told once too, and first, as the
+        // grading comes before the deck's write.
+        answers.expectErrorContaining(s("Не удалось записать повторение в историю "));
         answers.expectError(s("Не удалось сохранить файл d.sb!"));
         bool pausedWhileShown = false;
         answers.whileShown = [&](const platform::MessageRequest&) {
@@ -150,7 +155,7 @@ TEST_F(SaveFixture, AFailedWriteIsReportedOnceAndTheNextChangeTriesAgain) {
         // event loop, once the handler has returned.
         EXPECT_TRUE(answers.shown().empty());
         runQueued();
-        EXPECT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown().size(), 2u);
         // The box paused the run while it was up, and the run goes on afterwards.
         EXPECT_TRUE(pausedWhileShown);
         EXPECT_FALSE(f->model().Paused);
@@ -164,6 +169,9 @@ TEST_F(SaveFixture, AFailedWriteIsReportedOnceAndTheNextChangeTriesAgain) {
     f->TimerSaveTimer();
     EXPECT_EQ(deck(), exitBytes(*f));
     EXPECT_EQ(attempts(*f), 7);
+    // The history missed the two gradings on the full disk and has the one after it.
+    ASSERT_NE(f->history(), nullptr);
+    EXPECT_EQ(f->history()->memories().size(), 1);
     // After a success, a new failure is news again; a paused run stays paused.
     f->PauseTraining();
     {

@@ -88,8 +88,14 @@ kill -KILL "$sorabi"
 end_status
 after=$(attempts_of "$app/words.sb")
 [ "$after" -eq $((before + 1)) ] || fail "SIGKILL: $after attempts in the deck, expected $((before + 1))"
-leftovers=$(find "$app" -mindepth 1 -not -name sorabi -not -name words.sb -not -name sorabi.ini)
+leftovers=$(find "$app" -mindepth 1 -not -name sorabi -not -name words.sb -not -name sorabi.ini \
+    -not -name history.db -not -name history.db-wal -not -name history.db-shm)
 [ -z "$leftovers" ] || fail "SIGKILL: files left beside the deck: $leftovers"
+# The review history has the grading too (its write-ahead log is part of it).
+if command -v sqlite3 >/dev/null; then
+    rows=$(sqlite3 "$app/history.db" 'SELECT count(*) FROM reviews')
+    [ "$rows" -eq 1 ] || fail "SIGKILL: $rows reviews in the history, expected 1"
+fi
 echo "ok 2: SIGKILL three seconds after a grading kept it"
 
 # 3. A second start, while the window is minimised: it ends and the one window comes back.

@@ -52,6 +52,10 @@ void ScriptedAnswerer::expectQuestion(const QString& text, Answer answer,
     m_expected.push_back({MessageKind::Question, text, answer, false, expectedDefault});
 }
 
+void ScriptedAnswerer::expectNoticeContaining(const QString& fragment) {
+    m_expected.push_back({MessageKind::Notice, fragment, Answer::Ok, true, std::nullopt});
+}
+
 void ScriptedAnswerer::expectNotice(const QString& text) {
     m_expected.push_back({MessageKind::Notice, text, Answer::Ok, false, std::nullopt});
 }

@@ -29,6 +29,7 @@ public:
     void expectQuestion(const QString& text, platform::Answer answer,
                         std::optional<platform::Answer> expectedDefault = std::nullopt);
     void expectNotice(const QString& text);
+    void expectNoticeContaining(const QString& fragment);
     using DialogAction = std::function<int(QDialog&)>;
     void expectDialog(const QString& objectName, DialogAction action);
 

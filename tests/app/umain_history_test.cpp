@@ -1,0 +1,129 @@
+// The review history as the main window keeps it: a row per grading, a history that cannot be
+// used told once while training goes on, a damaged one moved aside, a renamed word's rows.
+#include "app/umain.h"
+#include "dialogs/uedit.h"
+#include "dialogs/usetup.h"
+#include "model/deckcodec.h"
+#include "model/history.h"
+#include "tests/app/mainwindowfixture.h"
+#include "tests/support/printers.h"
+#include "tests/support/scriptedanswerer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HistoryWindowFixture : public MainWindowFixture {
+protected:
+    // Manual mode: every grading brings the next card at once.
+    std::unique_ptr<TForm2> startManual(const char* more = "") {
+        return startOn(fourWords(), (std::string("Style=1\nShowNewCard=0\n") + more).c_str());
+    }
+    QString historyFile() const { return dir.file(QStringLiteral("history.db")); }
+    qint32 deckAttempts() const {
+        return deckcodec::parse(dir.read(QStringLiteral("d.sb"))).dict.TotalAttempts;
+    }
+};
+
+} // namespace
+
+TEST_F(HistoryWindowFixture, EveryGradingAddsARowBesideTheDecksCounts) {
+    auto f = startManual("TopWordStyle=1");
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const auto onShow = [&] {
+        return f->model().Dict.Words[size_t(f->model().ActiveList[size_t(f->model().CurrentPos)])];
+    };
+    const TDictRec first = onShow();
+    f->RBtnClick();
+    const TDictRec second = onShow(); // the next word
+    ASSERT_NE(second.Kanji, first.Kanji);
+    f->FBtnClick();
+    ASSERT_NE(f->history(), nullptr);
+    const std::vector<Review> rows = f->history()->reviewsOf(first.Kanji, first.Kana);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].remembered);
+    EXPECT_GE(rows[0].at, before);
+    EXPECT_EQ(rows[0].shown, 1); // kana on top
+    ASSERT_TRUE(rows[0].answerMs);
+    EXPECT_GE(*rows[0].answerMs, 0);
+    EXPECT_LT(*rows[0].answerMs, 60000);
+    EXPECT_EQ(rows[0].source, QString());
+    const std::vector<Review> missed = f->history()->reviewsOf(second.Kanji, second.Kana);
+    ASSERT_EQ(missed.size(), 1u);
+    EXPECT_FALSE(missed[0].remembered);
+    // The deck keeps its counts exactly as before.
+    const qint32 attempts = f->model().Dict.TotalAttempts;
+    f->TimerSaveTimer();
+    EXPECT_EQ(deckAttempts(), attempts);
+    f->endWithoutQuestion();
+}
+
+// A history that cannot be opened is told once; gradings go on into the deck.
+TEST_F(HistoryWindowFixture, AHistoryThatCannotBeOpenedIsToldOnceAndTrainingGoesOn) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("history.db")));
+    auto f = startManual();
+    const qint32 attempts = f->model().Dict.TotalAttempts;
+    {
+        ScriptedAnswerer answers;
+        answers.expectErrorContaining(s("Не удалось открыть историю повторений ") + historyFile());
+        f->RBtnClick();
+        runQueued();
+        for (int n = 0; n < 3; ++n)
+            f->RBtnClick();
+        runQueued();
+    }
+    EXPECT_EQ(f->history(), nullptr);
+    f->TimerSaveTimer();
+    EXPECT_EQ(deckAttempts(), attempts + 4);
+    f->endWithoutQuestion();
+}
+
+// A damaged history is moved aside, the user is told where, and a new one takes the gradings.
+TEST_F(HistoryWindowFixture, ADamagedHistoryIsMovedAsideAndTheUserIsTold) {
+    dir.write(QStringLiteral("history.db"), QByteArray(4096, '\x42'));
+    auto f = startManual();
+    {
+        ScriptedAnswerer answers;
+        answers.expectNoticeContaining(s("Файл истории повторений ") + historyFile() +
+                                       s(" был повреждён и сохранён как ") + historyFile() +
+                                       s(".damaged-"));
+        f->openHistory();
+        runQueued();
+    }
+    ASSERT_NE(f->history(), nullptr);
+    EXPECT_EQ(
+        QDir(dir.path()).entryList({QStringLiteral("history.db.damaged-*")}, QDir::Files).size(),
+        1);
+    f->RBtnClick();
+    EXPECT_EQ(f->history()->memories().size(), 1);
+    f->endWithoutQuestion();
+}
+
+// A word renamed in the word editor takes its reviews along.
+TEST_F(HistoryWindowFixture, ARenamedWordTakesItsReviewsAlong) {
+    auto f = startManual();
+    const TDictRec word = f->model().Dict.Words[0];
+    f->model().CurrentPos = 0;
+    f->RBtnClick();
+    ASSERT_NE(f->history(), nullptr);
+    ScriptedAnswerer answers;
+    answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog& d) {
+        auto& setup = static_cast<TSetupForm&>(d);
+        answers.expectDialog(QStringLiteral("EditForm"), [](QDialog& e) {
+            auto& edit = static_cast<TEditForm&>(e);
+            edit.JWrdEdit->setText(QStringLiteral("狗"));
+            return int(QDialog::Accepted);
+        });
+        setup.DicList->setCurrentItem(setup.DicList->topLevelItem(0));
+        setup.EditBtnClick();
+        return int(QDialog::Accepted);
+    });
+    f->SetupBtnClick();
+    EXPECT_TRUE(f->history()->reviewsOf(word.Kanji, word.Kana).empty());
+    EXPECT_EQ(f->history()->reviewsOf(QStringLiteral("狗"), word.Kana).size(), 1u);
+    f->endWithoutQuestion();
+}
