@@ -170,6 +170,9 @@ bool ReviewHistory::openFile(const QString& path, bool* damaged) {
     }
     // Another program holding the file is waited for only briefly: a grading must stay quick.
     sqlite3_busy_timeout(m_db, 200);
+    // The file may come from anywhere: no schema changes that could corrupt it, no trusted SQL in it.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // The file's header and schema are read here: a file that is not a database fails now.
     qint64 schema = 0;
     {
