@@ -81,6 +81,7 @@ CREATE TABLE IF NOT EXISTS memory(
     kana TEXT NOT NULL,
     stability REAL NOT NULL,
     difficulty REAL NOT NULL,
+    first_at INTEGER NOT NULL,
     last_at INTEGER NOT NULL,
     reviews INTEGER NOT NULL,
     misses INTEGER NOT NULL,
@@ -132,6 +133,8 @@ WordMemory ReviewHistory::replay(const WordMemory& before, qint64 at, bool remem
     WordMemory after = before;
     const qint64 days = before.reviews > 0 ? fsrs::dayOf(at) - fsrs::dayOf(before.lastAt) : 0;
     after.state = model.next(before.state, days, remembered ? fsrs::Good : fsrs::Again);
+    if (before.reviews == 0)
+        after.firstAt = at;
     after.lastAt = at;
     ++after.reviews;
     if (!remembered)
@@ -170,7 +173,8 @@ bool ReviewHistory::openFile(const QString& path, bool* damaged) {
     }
     // Another program holding the file is waited for only briefly: a grading must stay quick.
     sqlite3_busy_timeout(m_db, 200);
-    // The file may come from anywhere: no schema changes that could corrupt it, no trusted SQL in it.
+    // The file may come from anywhere: no schema changes that could corrupt it, no trusted SQL in
+    // it.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // The file's header and schema are read here: a file that is not a database fails now.
@@ -243,7 +247,7 @@ bool ReviewHistory::rebuildIfChanged() {
     bool ok = exec("DELETE FROM memory");
     Statement rows(m_db, "SELECT kanji, kana, at, remembered FROM reviews "
                          "ORDER BY kanji, kana, at, id");
-    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     QString kanji, kana;
     WordMemory memory;
     const auto flush = [&] {
@@ -251,9 +255,9 @@ bool ReviewHistory::rebuildIfChanged() {
             return true;
         insert.reset();
         insert.bind(1, kanji).bind(2, kana).bindDouble(3, memory.state.stability);
-        insert.bindDouble(4, memory.state.difficulty).bind(5, memory.lastAt);
-        insert.bind(6, qint64(memory.reviews)).bind(7, qint64(memory.misses));
-        insert.bind(8, qint64(memory.lastRemembered));
+        insert.bindDouble(4, memory.state.difficulty).bind(5, memory.firstAt);
+        insert.bind(6, memory.lastAt).bind(7, qint64(memory.reviews));
+        insert.bind(8, qint64(memory.misses)).bind(9, qint64(memory.lastRemembered));
         return insert.step() == SQLITE_DONE;
     };
     int rc = SQLITE_ROW;
@@ -293,11 +297,11 @@ bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana) {
         return false;
     if (memory.reviews == 0)
         return true;
-    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, kanji).bind(2, kana).bindDouble(3, memory.state.stability);
-    insert.bindDouble(4, memory.state.difficulty).bind(5, memory.lastAt);
-    insert.bind(6, qint64(memory.reviews)).bind(7, qint64(memory.misses));
-    insert.bind(8, qint64(memory.lastRemembered));
+    insert.bindDouble(4, memory.state.difficulty).bind(5, memory.firstAt);
+    insert.bind(6, memory.lastAt).bind(7, qint64(memory.reviews));
+    insert.bind(8, qint64(memory.misses)).bind(9, qint64(memory.lastRemembered));
     return insert.step() == SQLITE_DONE;
 }
 
@@ -392,15 +396,16 @@ QHash<QString, WordMemory> ReviewHistory::memories() const {
     QHash<QString, WordMemory> result;
     if (!m_db)
         return result;
-    Statement q(m_db, "SELECT kanji, kana, stability, difficulty, last_at, reviews, misses, "
-                      "last_remembered FROM memory");
+    Statement q(m_db, "SELECT kanji, kana, stability, difficulty, first_at, last_at, reviews, "
+                      "misses, last_remembered FROM memory");
     while (q.step() == SQLITE_ROW) {
         WordMemory m;
         m.state = {q.real(2), q.real(3)};
-        m.lastAt = q.integer(4);
-        m.reviews = int(q.integer(5));
-        m.misses = int(q.integer(6));
-        m.lastRemembered = q.integer(7) != 0;
+        m.firstAt = q.integer(4);
+        m.lastAt = q.integer(5);
+        m.reviews = int(q.integer(6));
+        m.misses = int(q.integer(7));
+        m.lastRemembered = q.integer(8) != 0;
         result.insert(wordKey(q.text(0), q.text(1)), m);
     }
     return result;

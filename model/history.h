@@ -24,7 +24,8 @@ struct Review {
 // What the history knows of one word's memory.
 struct WordMemory {
     fsrs::State state;
-    qint64 lastAt = 0; // ms of the last review
+    qint64 firstAt = 0; // ms of the first review
+    qint64 lastAt = 0;  // ms of the last review
     int reviews = 0;
     int misses = 0; // reviews graded "Не вспомнил"
     bool lastRemembered = false;

@@ -1,0 +1,146 @@
+#include "model/scheduler.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+const qint64 kNow = QDateTime(QDate(2026, 12, 1), QTime(15, 0)).toMSecsSinceEpoch();
+
+WordMemory reviewed(std::initializer_list<std::pair<qint64, bool>> reviews) {
+    WordMemory m;
+    for (const auto& [at, remembered] : reviews)
+        m = ReviewHistory::replay(m, at, remembered);
+    return m;
+}
+
+// A deck of words with crafted histories, graded as the order brings them.
+class Deck {
+public:
+    std::vector<WordMemory> memory;
+    std::vector<bool> known;
+    std::vector<scheduler::Word> deckCounts;
+    int newPerDay = 2;
+    int newToday = 0;
+    qint32 last = -1;
+
+    void add(std::optional<WordMemory> m, qint32 attempts = 0, qint32 misses = 0) {
+        memory.push_back(m.value_or(WordMemory()));
+        known.push_back(m.has_value());
+        deckCounts.push_back({nullptr, attempts, misses});
+    }
+    qint32 next(qint64 now) const {
+        scheduler::Inputs in;
+        in.now = now;
+        in.newPerDay = newPerDay;
+        in.newToday = newToday;
+        in.last = last;
+        for (size_t i = 0; i < memory.size(); ++i) {
+            scheduler::Word w = deckCounts[i];
+            w.memory = known[i] ? &memory[i] : nullptr;
+            in.words.push_back(w);
+        }
+        return scheduler::choose(in);
+    }
+    void grade(qint32 pos, qint64 now, bool remembered) {
+        if (!known[size_t(pos)] && deckCounts[size_t(pos)].attempts == 0)
+            ++newToday;
+        memory[size_t(pos)] = ReviewHistory::replay(
+            known[size_t(pos)] ? memory[size_t(pos)] : WordMemory(), now, remembered);
+        known[size_t(pos)] = true;
+        last = pos;
+    }
+};
+
+} // namespace
+
+// A word missed 11 minutes ago, one seen once 60 days ago, one reviewed daily for a month, and
+// three new ones: the cards come as the rules say.
+TEST(Scheduler, ACraftedHistoryComesInTheOrderOfTheRules) {
+    Deck deck;
+    deck.add(reviewed({{kNow - 3 * kDay, true}, {kNow - 11 * kMinute, false}})); // 0
+    deck.add(reviewed({{kNow - 60 * kDay, true}}));                              // 1
+    WordMemory daily;
+    for (int d = 30; d >= 1; --d)
+        daily = ReviewHistory::replay(daily, kNow - d * kDay, true);
+    deck.add(daily);        // 2
+    deck.add(std::nullopt); // 3, new
+    deck.add(std::nullopt); // 4, new
+    deck.add(std::nullopt); // 5, new
+
+    qint64 now = kNow;
+    std::vector<qint32> order;
+    for (int card = 0; card < 6; ++card) {
+        const qint32 pos = deck.next(now);
+        order.push_back(pos);
+        deck.grade(pos, now, true);
+        now += 3 * kMinute;
+    }
+    // Relearning first, then the word nearly forgotten, then new words in deck order up to the
+    // day's two, then the seen word nearest to being forgotten (never the one just shown).
+    ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ(order[0], 0);
+    EXPECT_EQ(order[1], 1);
+    EXPECT_EQ(order[2], 3);
+    EXPECT_EQ(order[3], 4);
+    EXPECT_EQ(deck.newToday, 2);
+    EXPECT_NE(order[4], 5); // the cap: no third new word today
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_NE(order[i], order[i - 1]) << i;
+    // The next day, once the words that have fallen due are seen, the third new word comes.
+    deck.newToday = 0;
+    now = kNow + kDay;
+    std::vector<qint32> nextDay;
+    for (int card = 0; card < 6 && (nextDay.empty() || nextDay.back() != 5); ++card) {
+        nextDay.push_back(deck.next(now));
+        deck.grade(nextDay.back(), now, true);
+        now += 3 * kMinute;
+    }
+    ASSERT_EQ(nextDay.back(), 5);
+    EXPECT_LE(nextDay.size(), 4u);
+}
+
+TEST(Scheduler, AMissedWordWaitsTenMinutesThenComesBackUntilRemembered) {
+    Deck deck;
+    deck.add(reviewed({{kNow - 2 * kDay, true}}));
+    deck.add(reviewed({{kNow - kDay, true}}));
+    deck.newPerDay = 0;
+    deck.grade(0, kNow, false);
+    // A card every five minutes: the missed word waits its ten minutes, then comes back until it
+    // is remembered once.
+    const std::pair<qint64, bool> cards[] = {{5, true}, {10, false}, {15, true}, {20, true},
+                                             {25, true}, {30, true}};
+    std::vector<qint32> order;
+    for (const auto& [minutes, remembered] : cards) {
+        const qint32 pos = deck.next(kNow + minutes * kMinute);
+        order.push_back(pos);
+        deck.grade(pos, kNow + minutes * kMinute, pos == 0 ? remembered : true);
+    }
+    // 5: the other word; 10: the missed one (missed again); 15: the other; 20: the missed one,
+    // remembered; then no more relearning.
+    EXPECT_EQ(order, (std::vector<qint32>{1, 0, 1, 0, 1, 0}));
+    EXPECT_TRUE(deck.memory[0].lastRemembered);
+}
+
+TEST(Scheduler, WordsKnownOnlyFromTheDecksCountsComeFirstByTheirMisses) {
+    Deck deck;
+    deck.add(reviewed({{kNow - 40 * kDay, true}}));
+    deck.add(std::nullopt, 10, 2); // graded before the history, 20% missed
+    deck.add(std::nullopt, 4, 3);  // 75% missed
+    deck.add(std::nullopt);        // new
+    EXPECT_EQ(deck.next(kNow), 2);
+    deck.last = 2;
+    EXPECT_EQ(deck.next(kNow), 1);
+}
+
+TEST(Scheduler, NeverTheSameWordTwiceInARowWhenAnotherCanCome) {
+    Deck deck;
+    deck.add(reviewed({{kNow - 90 * kDay, true}}));
+    deck.last = 0;
+    EXPECT_EQ(deck.next(kNow), 0); // alone: it comes again
+    deck.add(reviewed({{kNow - kMinute, true}}));
+    EXPECT_EQ(deck.next(kNow), 1);
+    EXPECT_EQ(scheduler::choose({}), -1);
+}
