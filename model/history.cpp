@@ -23,25 +23,32 @@ public:
     bool ok() const { return m_prepared; }
     int rc() const { return m_rc; }
     Statement& bind(int i, const QString& text) {
+        if (!m_prepared)
+            return *this;
         const QByteArray utf8 = text.toUtf8();
         sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& bind(int i, qint64 value) {
-        sqlite3_bind_int64(m_stmt, i, value);
+        if (m_prepared)
+            sqlite3_bind_int64(m_stmt, i, value);
         return *this;
     }
     Statement& bindDouble(int i, double value) {
-        sqlite3_bind_double(m_stmt, i, value);
+        if (m_prepared)
+            sqlite3_bind_double(m_stmt, i, value);
         return *this;
     }
     Statement& bindNull(int i) {
-        sqlite3_bind_null(m_stmt, i);
+        if (m_prepared)
+            sqlite3_bind_null(m_stmt, i);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
     int step() { return m_rc = ok() ? sqlite3_step(m_stmt) : m_rc; }
     void reset() {
+        if (!m_prepared)
+            return;
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
@@ -115,8 +122,9 @@ ReviewHistory::~ReviewHistory() {
 }
 
 void ReviewHistory::close() {
+    // Closed at once, or as soon as no statement of it is left.
     if (m_db)
-        sqlite3_close(m_db);
+        sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
 
@@ -204,9 +212,19 @@ bool ReviewHistory::openFile(const QString& path, bool* damaged) {
 }
 
 bool ReviewHistory::createSchema() {
+    // The derived tables as this program reads and writes them; ones another tool or version
+    // left in another shape go (they are rebuilt from "reviews"). Missing ones fail the same
+    // look and are made below.
+    const bool derivedFits =
+        Statement(m_db, "SELECT kanji, kana, stability, difficulty, first_at, last_at, reviews, "
+                        "misses, last_remembered FROM memory")
+            .ok() &&
+        Statement(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)").ok() &&
+        Statement(m_db, "UPDATE meta SET value = value WHERE key = 'changes'").ok();
     if (!exec("BEGIN IMMEDIATE"))
         return false;
-    if (!exec(kSchema) || !exec("PRAGMA user_version = 1") || !exec("COMMIT")) {
+    if ((!derivedFits && !exec("DROP TABLE IF EXISTS memory; DROP TABLE IF EXISTS meta")) ||
+        !exec(kSchema) || !exec("PRAGMA user_version = 1") || !exec("COMMIT")) {
         exec("ROLLBACK");
         return false;
     }

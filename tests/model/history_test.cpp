@@ -134,6 +134,44 @@ TEST_F(HistoryFixture, OtherToolsRowsAndRenamedWords) {
     EXPECT_EQ(h.memoryOf(QStringLiteral("狗"), QStringLiteral("いぬ"))->misses, 1);
 }
 
+// Derived tables in another shape (another tool, another version) are made anew from "reviews".
+TEST_F(HistoryFixture, DerivedTablesOfAnotherShapeAreRebuilt) {
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path()));
+        ASSERT_TRUE(h.add(review("犬", "いぬ", kNoon, true)));
+    }
+    otherTool(path(), "DROP TABLE memory; CREATE TABLE memory(kanji TEXT, x INTEGER); "
+                      "DROP TABLE meta; CREATE TABLE meta(k TEXT)");
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path())) << h.error().toStdString();
+    EXPECT_EQ(h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"))->reviews, 1);
+    EXPECT_TRUE(h.add(review("犬", "いぬ", kNoon + kDay, true)));
+    EXPECT_EQ(h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"))->reviews, 2);
+}
+
+// Files the fuzzer found trouble in: a memory table of another shape (a crash), a connection
+// left open (a leak, seen under the sanitizers). Each opens or is refused, reads and takes a
+// review without either.
+TEST_F(HistoryFixture, FilesTheFuzzerFoundTroubleIn) {
+    for (const char* name : {"history-old-memory-shape.db", "history-left-open.db"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SORABI_TEST_DATA "/fuzz-regressions/") +
+                                    QString::fromLatin1(name),
+                                path()));
+        QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ReviewHistory h;
+        if (h.open(path())) {
+            (void)h.memories();
+            EXPECT_TRUE(h.add(review("犬", "いぬ", kNoon, true))) << h.error().toStdString();
+        }
+        h.close();
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.file(f));
+    }
+}
+
 // A grading survives the program being killed right after it.
 TEST_F(HistoryFixture, AReviewSurvivesSigkillRightAfterIt) {
     const pid_t child = fork();
