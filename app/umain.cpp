@@ -305,6 +305,7 @@ void TForm2::createMenus() {
     N8 = addRadio(PopupMenu1, orderGroup, "N8", QStringLiteral("Случайно"));
     N9 = addRadio(PopupMenu1, orderGroup, "N9", QStringLiteral("Последовательно"));
     N9->setChecked(true);
+    N12 = addRadio(PopupMenu1, orderGroup, "N12", QStringLiteral("Интервально"));
     addSeparator(PopupMenu1, "N2");
     N11 = PopupMenu1->addAction(QStringLiteral("Настройки"));
     N11->setObjectName(QStringLiteral("N11"));
@@ -321,6 +322,7 @@ void TForm2::createMenus() {
     connect(BNTrans, &QAction::triggered, this, &TForm2::BNTransClick);
     connect(N8, &QAction::triggered, this, &TForm2::N8Click);
     connect(N9, &QAction::triggered, this, &TForm2::N9Click);
+    connect(N12, &QAction::triggered, this, &TForm2::N12Click);
     connect(N11, &QAction::triggered, this, &TForm2::N11Click);
     connect(N3, &QAction::triggered, this, &TForm2::N3Click);
 
@@ -395,11 +397,16 @@ QString TForm2::titleBase() const {
 }
 
 void TForm2::LoadSettings() {
+    // An installed program's first start begins in the order by memory; a portable one keeps
+    // sequential order as before.
+    const bool firstStart = m_layout.installed && !QFileInfo::exists(m_layout.settingsFile);
     const platform::IniStore ini(m_layout.settingsFile);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 0;
     if (const auto pos = settings::load(ini, m_model, settings::defaultLeft(screenWidth, width())))
         m_placement->place(*pos);
+    if (firstStart)
+        m_model.Style = 2;
 }
 
 void TForm2::SaveSettings() {
@@ -629,7 +636,7 @@ void TForm2::setTrainingButtonsAfterLoad() {
     const bool timed = m_model.ShowNewCard != 0;
     NextBtn->setEnabled(timed);
     PauseBtn->setEnabled(timed);
-    PrevBtn->setEnabled(timed && m_model.Style == 1);
+    PrevBtn->setEnabled(timed && (m_model.Style == 1 || m_model.Style == 2));
     StartBtn->setEnabled(false);
     FBtn->setEnabled(true);
     RBtn->setEnabled(true);

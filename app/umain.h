@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/deckcodec.h"
+#include "model/history.h"
 #include "model/trainermodel.h"
 
 #include "platform/frameplacement.h"
@@ -15,7 +16,6 @@
 #include <optional>
 
 class QAction;
-class ReviewHistory;
 class QActionGroup;
 class QDialog;
 class QLabel;
@@ -108,6 +108,7 @@ public:
     void N1Click(bool checked);
     void N8Click();
     void N9Click();
+    void N12Click();
     void SetupBtnClick();
     void N11Click() { SetupBtnClick(); }
     void LinkLabel1Click();
@@ -165,6 +166,7 @@ public:
     QAction* BNTrans = nullptr;
     QAction* N8 = nullptr;
     QAction* N9 = nullptr;
+    QAction* N12 = nullptr; // "Интервально": the order by memory
     QAction* N11 = nullptr;
     QAction* N3 = nullptr;
 
@@ -269,6 +271,11 @@ private:
     std::unique_ptr<ReviewHistory> m_history;
     bool m_historyTried = false;
     bool m_historyFailureReported = false;
+    // The order by memory: the next card's position, and the cards shown in this run (for
+    // PrevCard). The words' memory is kept here as the history has it, updated at each grading.
+    qint32 chooseByMemory();
+    QHash<QString, WordMemory> m_memories;
+    std::vector<qint32> m_runCards;
     // The card on show: the kind on its top label and when it came up (for the history).
     int m_cardTopKind = -1;
     qint64 m_cardShownAt = 0;

@@ -7,6 +7,7 @@
 #include "model/history.h"
 #include "model/kindfont.h"
 #include "model/runrules.h"
+#include "model/scheduler.h"
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
@@ -116,13 +117,41 @@ void TForm2::N9Click() {
     m_model.changed(TrainerModel::Change::Settings);
 }
 
+void TForm2::N12Click() {
+    m_model.Style = 2;
+    m_model.changed(TrainerModel::Change::Settings);
+}
+
+qint32 TForm2::chooseByMemory() {
+    const TrainerModel& m = m_model;
+    scheduler::Inputs in;
+    in.now = QDateTime::currentMSecsSinceEpoch();
+    in.newPerDay = m.NewPerDay;
+    in.newToday = scheduler::newWordsOn(m_memories, in.now);
+    in.last = m.CurrentPos;
+    in.words.reserve(size_t(m.ActiveCount));
+    for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
+        const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
+        const auto it = m_memories.constFind(wordKey(w.Kanji, w.Kana));
+        in.words.push_back({it == m_memories.cend() ? nullptr : &*it, w.Attempts, w.Misses});
+    }
+    const qint32 pos = scheduler::choose(in);
+    return pos < 0 ? 0 : pos;
+}
+
 void TForm2::PrevCard() {
     const THintForm::CardScope hintCard(HintForm);
     showAndRaise();
     TrainerModel& m = m_model;
-    // Random order keeps no history: the card on show comes again as a new card.
-    if (m.Style == 1)
+    // Random order keeps no history: the card on show comes again as a new card. The order by
+    // memory goes back through the cards shown in this run.
+    if (m.Style == 1) {
         m.CurrentPos = m.CurrentPos - 1 < 0 ? m.ActiveCount - 1 : m.CurrentPos - 1;
+    } else if (m.Style == 2 && m_runCards.size() >= 2) {
+        m_runCards.pop_back();
+        if (m_runCards.back() < m.ActiveCount)
+            m.CurrentPos = m_runCards.back();
+    }
     ShowCard(true);
 }
 
@@ -131,10 +160,23 @@ void TForm2::NextCard() {
     const THintForm::CardScope hintCard(HintForm);
     showAndRaise();
     TrainerModel& m = m_model;
-    if (m.Style == 0)
+    if (m.Style == 0) {
         m.CurrentPos = m.ActiveCount > 0 ? qint32(m_random.bounded(m.ActiveCount)) : 0;
-    else if (m.Style == 1)
+    } else if (m.Style == 1) {
         m.CurrentPos = m.CurrentPos + 1 >= m.ActiveCount ? 0 : m.CurrentPos + 1;
+    } else if (m.Style == 2) {
+        if (m_hintAfterFirstPaint && !m_historyTried) {
+            // The card of the start is the one the deck was left on: the history is opened
+            // after the first paint, never before it.
+            if (m.CurrentPos < 0 || m.CurrentPos >= m.ActiveCount)
+                m.CurrentPos = 0;
+        } else {
+            if (!m_historyTried)
+                openHistory();
+            m.CurrentPos = chooseByMemory();
+        }
+        m_runCards.push_back(m.CurrentPos);
+    }
     ShowCard(true);
 }
 
@@ -155,7 +197,7 @@ void TForm2::ResumeTraining() {
     StartBtn->setEnabled(false);
     PauseBtn->setEnabled(timed);
     NextBtn->setEnabled(timed);
-    PrevBtn->setEnabled(timed && m.Style == 1);
+    PrevBtn->setEnabled(timed && (m.Style == 1 || m.Style == 2));
     FBtn->setEnabled(!m.Graded && m.DeckLoaded);
     RBtn->setEnabled(!m.Graded && m.DeckLoaded);
     if (m.ShowNewCard == 0 || m.WordCount == 0 || !m.DeckLoaded)
@@ -307,6 +349,7 @@ void TForm2::openHistory() {
         });
     m_history = std::move(history);
     m_model.history = m_history.get();
+    m_memories = m_history->memories();
 }
 
 void TForm2::recordReview(const TDictRec& word, bool remembered) {
@@ -325,6 +368,9 @@ void TForm2::recordReview(const TDictRec& word, bool remembered) {
         r.answerMs = r.at - m_cardShownAt;
     if (m_history->add(r)) {
         m_historyFailureReported = false;
+        // The order by memory sees the word as the history now has it.
+        WordMemory& memory = m_memories[wordKey(r.kanji, r.kana)];
+        memory = ReviewHistory::replay(memory, r.at, remembered);
         return;
     }
     // The grading is in the deck's counts all the same; the next one tries the history again.

@@ -242,8 +242,15 @@ void TSetupForm::createSettingsTab(QWidget* page) {
 
     GroupBox2 =
         makeGroup(page, "GroupBox2", QStringLiteral(" Последовательность "), {194, 144, 193, 51});
-    RandomCB = makeRadio(GroupBox2, "RandomCB", QStringLiteral("Случайно"), 6, 22);
-    OneByOneCB = makeRadio(GroupBox2, "OneByOneCB", QStringLiteral("По порядку"), 104, 23);
+    // Three orders in two rows: the third under the first.
+    RandomCB = makeRadio(GroupBox2, "RandomCB", QStringLiteral("Случайно"), 6, 15);
+    OneByOneCB = makeRadio(GroupBox2, "OneByOneCB", QStringLiteral("По порядку"), 104, 15);
+    IntervalCB = makeRadio(GroupBox2, "IntervalCB", QStringLiteral("Интервально"), 6, 32);
+    makeLabel(GroupBox3, QStringLiteral("Новых слов в день"), 8, 90);
+    NewWordsEdit = new TSpinEdit(GroupBox3);
+    NewWordsEdit->setObjectName(QStringLiteral("NewWordsEdit"));
+    NewWordsEdit->setGeometry(124, 87, 44, 21);
+    NewWordsEdit->setRange(0, 9999);
 }
 
 void TSetupForm::createDeckTab(QWidget* page) {
@@ -361,6 +368,8 @@ void TSetupForm::FormShow() {
         setRadio(bottom[k], k == m.BottomWordStyle);
     setRadio(RandomCB, m.Style == 0);
     setRadio(OneByOneCB, m.Style == 1);
+    setRadio(IntervalCB, m.Style == 2);
+    NewWordsEdit->setValue(m.NewPerDay);
     CardTimeEdit->setValue(m.ShowNewCard);
     TransEdit->setValue(m.ShowTranslation);
     JapColorCB->setColorValue(m.kindStyle(wkKanji).Color);
@@ -402,7 +411,8 @@ void TSetupForm::BitBtn1Click() {
         m.BottomWordStyle = wkKana;
     else if (BTransCB->isChecked())
         m.BottomWordStyle = wkTranslation;
-    m.Style = RandomCB->isChecked() ? 0 : 1;
+    m.Style = RandomCB->isChecked() ? 0 : IntervalCB->isChecked() ? 2 : 1;
+    m.NewPerDay = NewWordsEdit->value();
     m.kindStyle(wkKanji).Color = JapColorCB->ColorValue();
     m.kindStyle(wkKana).Color = KanaColorCB->ColorValue();
     m.kindStyle(wkTranslation).Color = TransColorCB->ColorValue();

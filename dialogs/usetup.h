@@ -70,6 +70,8 @@ public:
     QGroupBox* GroupBox2 = nullptr;
     QRadioButton* RandomCB = nullptr;
     QRadioButton* OneByOneCB = nullptr;
+    QRadioButton* IntervalCB = nullptr; // "Интервально": the order by memory
+    TSpinEdit* NewWordsEdit = nullptr;  // "Новых слов в день" of that order
     // Tab "Словарь".
     QTreeWidget* DicList = nullptr;
     // Tab "Шрифт".

@@ -21,6 +21,7 @@ constexpr TColor kDefaultKanjiColor = 0x00FF00; // lime
 constexpr TColor kDefaultKanaColor = 0x00FFFF;  // yellow
 constexpr TColor kDefaultTransColor = 0xFFFF00; // aqua
 constexpr bool kDefaultFormPos = true;
+constexpr int kDefaultNewPerDay = 20;
 
 QString defaultFontName() {
     return QStringLiteral("Tahoma");
@@ -86,6 +87,7 @@ std::optional<QPoint> load(const platform::IniStore& ini, TrainerModel& m, int d
     m.ShowNewCard = readInterval(ini, u"ShowNewCard", kDefaultShowNewCard);
     m.Dictionary = storedDeck(ini);
     m.ShowHint = ini.readBool(s, key(u"ShowHint"), kDefaultShowHint);
+    m.NewPerDay = readInterval(ini, u"NewPerDay", kDefaultNewPerDay);
     for (const FontKeys& f : kFontKeys) {
         KindFont& font = m.kindStyle(f.kind).Font;
         font = KindFont();
@@ -125,6 +127,12 @@ void save(platform::IniStore& ini, const TrainerModel& m, QPoint windowPos) {
         ini.writeInteger(s, key(u"PosLeft"), windowPos.x());
         ini.writeInteger(s, key(u"PosTop"), windowPos.y());
     }
+    // Written once it differs from the default (or is in the file already): files of users who
+    // never changed it stay as they were.
+    const QString missing(QChar(0x1));
+    if (m.NewPerDay != kDefaultNewPerDay ||
+        ini.readString(s, key(u"NewPerDay"), missing) != missing)
+        ini.writeInteger(s, key(u"NewPerDay"), m.NewPerDay);
 }
 
 } // namespace settings

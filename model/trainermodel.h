@@ -68,6 +68,8 @@ public:
     QString Dictionary;
     bool ShowHint = true;
     bool FormPos = true;
+    // The order by memory (Style 2): new words a day at most.
+    qint32 NewPerDay = 20;
     std::array<TKindStyle, kWordKindCount> KindStyles;
 
     // The learner's review history, when it could be opened (owned by the main window); the word

@@ -6,12 +6,17 @@
 #include "model/deckcodec.h"
 #include "model/history.h"
 #include "tests/app/mainwindowfixture.h"
+#include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
 #include "tests/support/scriptedanswerer.h"
+#include "widgets/spinedit.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -126,4 +131,60 @@ TEST_F(HistoryWindowFixture, ARenamedWordTakesItsReviewsAlong) {
     EXPECT_TRUE(f->history()->reviewsOf(word.Kanji, word.Kana).empty());
     EXPECT_EQ(f->history()->reviewsOf(QStringLiteral("狗"), word.Kana).size(), 1u);
     f->endWithoutQuestion();
+}
+
+// The order by memory in the window: cards by the rules from the history, Prev back through the
+// cards of this run, the order and the day's new words chosen in the options and kept.
+TEST_F(HistoryWindowFixture, TheOrderByMemoryInTheWindow) {
+    // 犬 missed 20 minutes ago, 鳥 seen once 60 days ago; 猫 never graded (new).
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(historyFile()));
+        Review r;
+        r.kanji = s("犬");
+        r.kana = s("いぬ");
+        r.at = now - 20 * 60 * 1000;
+        ASSERT_TRUE(h.add(r));
+        r.kanji = s("鳥");
+        r.kana = s("とり");
+        r.at = now - 60LL * 24 * 3600 * 1000;
+        r.remembered = true;
+        ASSERT_TRUE(h.add(r));
+    }
+    auto f = startOn(deckbytes::le(deckbytes::crlf(
+                         {"*2", "犬=いぬ=собака=0=0", "猫=ねこ=кошка=0=0", "鳥=とり=птица=0=0"})),
+                     "Style=2\nShowNewCard=1");
+    // The card of the start is the one the deck was left on; the history opens after it.
+    EXPECT_EQ(f->Lab1->text(), s("鳥"));
+    EXPECT_EQ(f->history(), nullptr);
+    EXPECT_TRUE(f->PrevBtn->isEnabled());
+    f->NextBtnClick();
+    EXPECT_EQ(f->Lab1->text(), s("犬")); // relearning
+    f->RBtnClick();
+    f->NextBtnClick();
+    EXPECT_EQ(f->Lab1->text(), s("鳥")); // nearly forgotten
+    f->RBtnClick();
+    f->NextBtnClick();
+    EXPECT_EQ(f->Lab1->text(), s("猫")); // new
+    f->PrevBtnClick();
+    EXPECT_EQ(f->Lab1->text(), s("鳥"));
+    f->PrevBtnClick();
+    EXPECT_EQ(f->Lab1->text(), s("犬"));
+
+    ScriptedAnswerer answers;
+    answers.expectDialog(QStringLiteral("SetupForm"), [](QDialog& d) {
+        auto& setup = static_cast<TSetupForm&>(d);
+        EXPECT_TRUE(setup.IntervalCB->isChecked());
+        EXPECT_EQ(setup.NewWordsEdit->value(), 20);
+        setup.NewWordsEdit->setValue(7);
+        setup.BitBtn1Click();
+        return int(QDialog::Accepted);
+    });
+    f->SetupBtnClick();
+    EXPECT_EQ(f->model().NewPerDay, 7);
+    f->endWithoutQuestion();
+    const QByteArray ini = dir.read(QStringLiteral("sorabi.ini"));
+    EXPECT_TRUE(ini.contains("Style=2\n"));
+    EXPECT_TRUE(ini.contains("NewPerDay=7\n"));
 }

@@ -1,7 +1,7 @@
 // The program installed for many users, and decks handed over by later starts.
 #include "app/firststart.h"
-#include "model/deckcodec.h"
 #include "app/umain.h"
+#include "model/deckcodec.h"
 #include "platform/filelock.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"

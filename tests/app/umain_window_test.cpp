@@ -129,7 +129,8 @@ TEST_F(WindowFixture, TrayMenuItemsAndTheirMarks) {
     for (const QAction* a : f->PopupMenu1->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(captions.join(u'|'),
-              s("Пауза|-|Сверху|Снизу|-|Случайно|Последовательно|-|Настройки|-|Выход"));
+              s("Пауза|-|Сверху|Снизу|-|Случайно|Последовательно|Интервально|-|Настройки|-|"
+                "Выход"));
     // The order mark starts on "Последовательно" whatever order was loaded, and follows clicks.
     EXPECT_TRUE(f->N9->isChecked());
     EXPECT_EQ(f->model().Style, 0);
@@ -139,6 +140,10 @@ TEST_F(WindowFixture, TrayMenuItemsAndTheirMarks) {
     EXPECT_EQ(f->model().Style, 0);
     EXPECT_TRUE(f->N8->isChecked());
     EXPECT_FALSE(f->N9->isChecked());
+    f->N12->trigger();
+    EXPECT_EQ(f->model().Style, 2);
+    EXPECT_TRUE(f->N12->isChecked());
+    EXPECT_FALSE(f->N8->isChecked());
 
     // "Пауза" pauses and resumes by its own mark; the buttons do not move the mark.
     f->N1->trigger();
