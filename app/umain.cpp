@@ -464,6 +464,8 @@ bool TForm2::LoadDeck(const QString& path) {
     }
     setWindowTitle(titleBase());
     setTrainingButtonsAfterLoad();
+    forgetMemoryLookup();
+    m_runCards.clear();
     return true;
 }
 
@@ -649,6 +651,7 @@ void TForm2::SetupBtnClick() {
     // the words' flags on every close, so it never points outside the deck.
     TrainerModel& m = m_model;
     m.rebuildActiveList();
+    forgetMemoryLookup();
     if (m.CurrentPos >= m.ActiveCount)
         m.CurrentPos = 0;
     // Fonts chosen in the dialog hold even after Cancel; an unchanged file is not rewritten.
@@ -735,6 +738,8 @@ void TForm2::openHandedOver(const QStringList& args) {
     // The new deck starts with nothing unsaved.
     m_deckUnsaved = false;
     m.adoptDeck(std::move(read));
+    forgetMemoryLookup();
+    m_runCards.clear();
     m.Dictionary = path;
     setWindowTitle(titleBase());
     setTrainingButtonsAfterLoad();

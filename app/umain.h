@@ -274,7 +274,11 @@ private:
     // The order by memory: the next card's position, and the cards shown in this run (for
     // PrevCard). The words' memory is kept here as the history has it, updated at each grading.
     qint32 chooseByMemory();
+    // The deck's active words' memories, position by position; made again when the words or
+    // the memories' keys change (a deck loaded, the options closed, a first grading of a word).
+    void forgetMemoryLookup() { m_activeMemory.clear(); }
     QHash<QString, WordMemory> m_memories;
+    std::vector<const WordMemory*> m_activeMemory;
     std::vector<qint32> m_runCards;
     // The card on show: the kind on its top label and when it came up (for the history).
     int m_cardTopKind = -1;

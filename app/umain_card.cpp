@@ -129,11 +129,19 @@ qint32 TForm2::chooseByMemory() {
     in.newPerDay = m.NewPerDay;
     in.newToday = scheduler::newWordsOn(m_memories, in.now);
     in.last = m.CurrentPos;
+    if (m_activeMemory.size() != size_t(m.ActiveCount)) {
+        m_activeMemory.assign(size_t(m.ActiveCount), nullptr);
+        for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
+            const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
+            const auto it = m_memories.constFind(wordKey(w.Kanji, w.Kana));
+            if (it != m_memories.cend())
+                m_activeMemory[size_t(pos)] = &*it;
+        }
+    }
     in.words.reserve(size_t(m.ActiveCount));
     for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
         const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
-        const auto it = m_memories.constFind(wordKey(w.Kanji, w.Kana));
-        in.words.push_back({it == m_memories.cend() ? nullptr : &*it, w.Attempts, w.Misses});
+        in.words.push_back({m_activeMemory[size_t(pos)], w.Attempts, w.Misses});
     }
     const qint32 pos = scheduler::choose(in);
     return pos < 0 ? 0 : pos;
@@ -350,6 +358,7 @@ void TForm2::openHistory() {
     m_history = std::move(history);
     m_model.history = m_history.get();
     m_memories = m_history->memories();
+    forgetMemoryLookup();
 }
 
 void TForm2::recordReview(const TDictRec& word, bool remembered) {
@@ -369,8 +378,15 @@ void TForm2::recordReview(const TDictRec& word, bool remembered) {
     if (m_history->add(r)) {
         m_historyFailureReported = false;
         // The order by memory sees the word as the history now has it.
-        WordMemory& memory = m_memories[wordKey(r.kanji, r.kana)];
-        memory = ReviewHistory::replay(memory, r.at, remembered);
+        const QString key = wordKey(r.kanji, r.kana);
+        const auto it = m_memories.find(key);
+        if (it != m_memories.end()) {
+            *it = ReviewHistory::replay(*it, r.at, remembered);
+        } else {
+            // A new key may move every other: the lookup is made again.
+            m_memories.insert(key, ReviewHistory::replay(WordMemory(), r.at, remembered));
+            forgetMemoryLookup();
+        }
         return;
     }
     // The grading is in the deck's counts all the same; the next one tries the history again.

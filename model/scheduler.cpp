@@ -5,7 +5,6 @@
 namespace scheduler {
 
 qint32 choose(const Inputs& in) {
-    static const fsrs::Model model;
     const qint32 n = qint32(in.words.size());
     if (n == 0)
         return -1;
@@ -30,55 +29,52 @@ qint32 choose(const Inputs& in) {
     if (relearn >= 0)
         return relearn;
 
-    // The predicted recall now; words known only from the deck's counts rank below any real
-    // recall, by their share of misses.
-    const auto recall = [&](qint32 i) {
-        const Word& w = in.words[size_t(i)];
-        if (w.memory)
-            return model.retrievability(double(in.now - w.memory->lastAt) / kDay,
-                                        w.memory->state.stability);
-        return -double(w.misses) / double(std::max(w.attempts, 1));
-    };
-    const auto isNew = [&](qint32 i) {
-        const Word& w = in.words[size_t(i)];
-        return !w.memory && w.attempts == 0;
-    };
-    // A missed word still inside its ten minutes waits for them.
-    const auto waiting = [&](qint32 i) {
-        const WordMemory* m = in.words[size_t(i)].memory;
-        return m && !m->lastRemembered && in.now - m->lastAt < kRelearnAfterMs;
-    };
-
-    // 2. The due word with the lowest recall.
-    qint32 due = -1;
-    double lowest = kDueRecall;
+    // How far each word is gone: the time since its last review in units of its stability.
+    // Predicted recall falls as this grows and is 90% at 1, so the order of recall is its order
+    // reversed, with no power to take per word. Words known only from the deck's counts rank
+    // beyond any real word, by their share of misses; a missed word inside its ten minutes
+    // waits; new words have no place here.
+    constexpr double kNotSeen = -1;
+    constexpr double kWaiting = -2;
+    std::vector<double> gone(size_t(n), kNotSeen);
     for (qint32 i = 0; i < n; ++i) {
-        if (!allowed(i) || isNew(i) || waiting(i))
-            continue;
-        const double r = recall(i);
-        if (r < lowest) {
-            lowest = r;
-            due = i;
+        const Word& w = in.words[size_t(i)];
+        if (w.memory) {
+            const WordMemory& m = *w.memory;
+            if (!m.lastRemembered && in.now - m.lastAt < kRelearnAfterMs)
+                gone[size_t(i)] = kWaiting;
+            else
+                gone[size_t(i)] = std::max(0.0, double(in.now - m.lastAt) / kDay) /
+                                  std::max(m.state.stability, 1e-3);
+        } else if (w.attempts > 0) {
+            gone[size_t(i)] = 1e12 * (1 + double(w.misses) / double(w.attempts));
         }
     }
+
+    // 2. The due word furthest gone (lowest predicted recall).
+    qint32 due = -1;
+    double furthest = 1.0;
+    for (qint32 i = 0; i < n; ++i)
+        if (allowed(i) && gone[size_t(i)] > furthest) {
+            furthest = gone[size_t(i)];
+            due = i;
+        }
     if (due >= 0)
         return due;
 
     // 3. A new word, in deck order, within the day's allowance.
     if (in.newToday < in.newPerDay)
         for (qint32 i = 0; i < n; ++i)
-            if (allowed(i) && isNew(i))
+            if (allowed(i) && gone[size_t(i)] == kNotSeen)
                 return i;
 
-    // 4. The seen word nearest to being forgotten, else any word but the last one.
+    // 4. The seen word furthest gone (a waiting one last), else any word but the last one.
     qint32 best = -1;
-    double bestRecall = std::numeric_limits<double>::max();
+    double bestGone = -1.5;
     for (qint32 i = 0; i < n; ++i) {
-        if (!allowed(i) || isNew(i))
-            continue;
-        const double r = waiting(i) ? 1.0 + 1e-9 : recall(i);
-        if (r < bestRecall) {
-            bestRecall = r;
+        const double g = gone[size_t(i)] == kWaiting ? -1.5 + 1e-9 : gone[size_t(i)];
+        if (allowed(i) && g != kNotSeen && g > bestGone) {
+            bestGone = g;
             best = i;
         }
     }
@@ -92,9 +88,11 @@ qint32 choose(const Inputs& in) {
 
 int newWordsOn(const QHash<QString, WordMemory>& memories, qint64 now) {
     const qint64 today = fsrs::dayOf(now);
+    // A day is at most 25 hours long: older first reviews need no look at the calendar.
+    const qint64 earliest = now - 26 * 3600 * 1000LL;
     int count = 0;
     for (const WordMemory& m : memories)
-        if (m.reviews > 0 && fsrs::dayOf(m.firstAt) == today)
+        if (m.reviews > 0 && m.firstAt >= earliest && fsrs::dayOf(m.firstAt) == today)
             ++count;
     return count;
 }

@@ -1,0 +1,148 @@
+// The order by memory, timed: choosing the next card among 10,000 words (goal: at most 1 ms), and
+// a history of 1,000,000 reviews made ready for a 10,000-word deck: opened and every word's
+// memory read (goal: at most 100 ms; the program does it after its first paint).
+#include "model/history.h"
+#include "model/scheduler.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+constexpr int kWords = 10000;
+
+QString kanjiOf(int i) {
+    return QStringLiteral("漢字%1").arg(i);
+}
+QString kanaOf(int i) {
+    return QStringLiteral("かな%1").arg(i);
+}
+
+// A deck of 10,000 words, 6,000 of them with a history of a few months, as the window has it.
+struct Deck {
+    QHash<QString, WordMemory> memories;
+    std::vector<std::pair<QString, QString>> words;
+    qint64 now = QDateTime(QDate(2026, 12, 1), QTime(15, 0)).toMSecsSinceEpoch();
+    Deck() {
+        QRandomGenerator random(7);
+        for (int i = 0; i < kWords; ++i) {
+            words.emplace_back(kanjiOf(i), kanaOf(i));
+            if (i >= 6000)
+                continue;
+            WordMemory m;
+            qint64 at = now - 120 * kDay + qint64(random.bounded(60)) * kDay;
+            for (int r = 0; r < 8 && at < now; ++r) {
+                m = ReviewHistory::replay(m, at, random.bounded(10) < 8);
+                at += qint64(std::max(1.0, m.state.stability)) * kDay;
+            }
+            memories.insert(wordKey(kanjiOf(i), kanaOf(i)), m);
+        }
+    }
+};
+
+// The words' memories looked up position by position: the window does it when the deck, its
+// active words or the memories' keys change, not for every card.
+std::vector<const WordMemory*> lookUp(const Deck& deck) {
+    std::vector<const WordMemory*> found(deck.words.size(), nullptr);
+    for (size_t i = 0; i < deck.words.size(); ++i) {
+        const auto it = deck.memories.constFind(wordKey(deck.words[i].first, deck.words[i].second));
+        if (it != deck.memories.cend())
+            found[i] = &*it;
+    }
+    return found;
+}
+
+void BM_LookUpTheMemoriesOf10000(benchmark::State& state) {
+    static const Deck deck;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lookUp(deck).size());
+}
+BENCHMARK(BM_LookUpTheMemoriesOf10000)->Unit(benchmark::kMillisecond);
+
+void BM_ChooseNextAmong10000(benchmark::State& state) {
+    static const Deck deck;
+    static const std::vector<const WordMemory*> memory = lookUp(deck);
+    qint32 last = -1;
+    for (auto _ : state) {
+        // As the window does it for every card: the inputs from the deck and the looked-up
+        // memories, today's new words counted from the history.
+        scheduler::Inputs in;
+        in.now = deck.now;
+        in.newToday = scheduler::newWordsOn(deck.memories, deck.now);
+        in.last = last;
+        in.words.reserve(memory.size());
+        for (const WordMemory* m : memory)
+            in.words.push_back({m, 0, 0});
+        last = scheduler::choose(in);
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_ChooseNextAmong10000)->Unit(benchmark::kMillisecond);
+
+// 1,000,000 reviews of the deck's 10,000 words, written as another tool would (one transaction),
+// then opened once by the program so its memory table is current.
+QString millionReviews(QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("history.db"));
+    {
+        ReviewHistory h;
+        if (!h.open(path))
+            return {};
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO reviews(id, at, kanji, kana, remembered) VALUES(?, ?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    QRandomGenerator random(11);
+    const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(12, 0)).toMSecsSinceEpoch();
+    for (int n = 0; n < 1000000; ++n) {
+        const int word = int(random.bounded(kWords));
+        const QByteArray id = ReviewHistory::newId().toLatin1();
+        const QByteArray kanji = kanjiOf(word).toUtf8(), kana = kanaOf(word).toUtf8();
+        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, start + qint64(n) * 60 * 1000);
+        sqlite3_bind_text(insert, 3, kanji.constData(), int(kanji.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, kana.constData(), int(kana.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 5, random.bounded(10) < 8 ? 1 : 0);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    // The first opening after another tool's rows rebuilds every word's memory.
+    QDateTime clock = QDateTime::currentDateTime();
+    ReviewHistory h;
+    h.open(path);
+    std::fprintf(stderr, "1,000,000 reviews written by another tool: rebuilt in %lld ms\n",
+                 clock.msecsTo(QDateTime::currentDateTime()));
+    return path;
+}
+
+void BM_MillionReviewsReadyForTheDeck(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const QString path = millionReviews(dir);
+    for (auto _ : state) {
+        ReviewHistory h;
+        if (!h.open(path)) {
+            state.SkipWithError("the history did not open");
+            return;
+        }
+        const QHash<QString, WordMemory> memories = h.memories();
+        benchmark::DoNotOptimize(memories.size());
+    }
+}
+BENCHMARK(BM_MillionReviewsReadyForTheDeck)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
