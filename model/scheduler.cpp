@@ -52,8 +52,9 @@ qint32 choose(const Inputs& in) {
     }
 
     // 2. The due word furthest gone (lowest predicted recall).
+    static const fsrs::Model model;
     qint32 due = -1;
-    double furthest = 1.0;
+    double furthest = in.dueRecall == kDueRecall ? 1.0 : model.daysUntil(in.dueRecall, 1.0);
     for (qint32 i = 0; i < n; ++i)
         if (allowed(i) && gone[size_t(i)] > furthest) {
             furthest = gone[size_t(i)];

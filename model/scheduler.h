@@ -31,6 +31,7 @@ struct Inputs {
     int newPerDay = kDefaultNewPerDay;
     int newToday = 0; // words whose first review in the history is today
     qint32 last = -1; // the position shown last: never twice in a row when another can come
+    double dueRecall = kDueRecall; // a seen word is due below this predicted recall
 };
 
 // The position of the next card, or -1 when there are no words.

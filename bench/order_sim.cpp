@@ -1,0 +1,227 @@
+// The order by memory against random and sequential order, on simulated learners whose true
+// memory is known (a simulation, not a timed test). Each card is graded by drawing from the
+// learner's true recall; the order sees only the grades, as the program does.
+//
+// Learners: an FSRS-6 learner whose first stabilities and growth are spread per learner and per
+// word, and one of another family: exponential forgetting with per-word half-lives that grow
+// more when the word was nearly forgotten. Grid: decks of 300 and 2,000 new words; a card every
+// 3 or 15 minutes for 8 hours a day; 60 days of cards, then 30 days without.
+// Figures: the sum of true recall over the deck at the end of each day, averaged over the 60
+// days, and the sum 30 days after the last card; in brackets the words at 90% or more.
+// Goal: in every cell at least the better of random and sequential, and on average at least
+// 1.3x random on the 30-days-later figure.
+//
+// Usage: order_sim [seed]; SIM_NEW and SIM_DUE set the order's new words a day and the recall
+// below which a word is due, to try other settings.
+#include "model/fsrs.h"
+#include "model/history.h"
+#include "model/scheduler.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+
+// A learner's true memory of each word.
+class Learner {
+public:
+    virtual ~Learner() = default;
+    virtual double recall(int word, qint64 now) const = 0;
+    // The word was shown at now and graded remembered or not.
+    virtual void review(int word, qint64 now, bool remembered) = 0;
+};
+
+double lognormal(QRandomGenerator& random, double sigma) {
+    // Box-Muller.
+    const double u1 = std::max(1e-12, random.generateDouble()), u2 = random.generateDouble();
+    return std::exp(sigma * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2));
+}
+
+class FsrsLearner : public Learner {
+public:
+    FsrsLearner(int words, QRandomGenerator& random) : m_state(size_t(words)), m_at(size_t(words)) {
+        const double learner = lognormal(random, 0.4);
+        for (int i = 0; i < words; ++i) {
+            fsrs::Weights w = fsrs::defaultWeights();
+            const double word = lognormal(random, 0.4);
+            for (int k = 0; k < 4; ++k)
+                w[size_t(k)] *= learner * word;
+            w[8] += std::log(learner * lognormal(random, 0.2)); // growth on success
+            m_models.emplace_back(w);
+        }
+    }
+    double recall(int word, qint64 now) const override {
+        const fsrs::State& s = m_state[size_t(word)];
+        if (s.isNew())
+            return 0;
+        return m_models[size_t(word)].retrievability(double(now - m_at[size_t(word)]) / kDay,
+                                                     s.stability);
+    }
+    void review(int word, qint64 now, bool remembered) override {
+        fsrs::State& s = m_state[size_t(word)];
+        const qint64 days = s.isNew() ? 0 : fsrs::dayOf(now) - fsrs::dayOf(m_at[size_t(word)]);
+        s = m_models[size_t(word)].next(s, days, remembered ? fsrs::Good : fsrs::Again);
+        m_at[size_t(word)] = now;
+    }
+
+private:
+    std::vector<fsrs::Model> m_models;
+    std::vector<fsrs::State> m_state;
+    std::vector<qint64> m_at;
+};
+
+class ExponentialLearner : public Learner {
+public:
+    ExponentialLearner(int words, QRandomGenerator& random)
+        : m_halfLife(size_t(words)), m_at(size_t(words), -1) {
+        const double learner = lognormal(random, 0.4);
+        for (int i = 0; i < words; ++i)
+            m_halfLife[size_t(i)] = 1.0 * learner * lognormal(random, 0.5); // days
+    }
+    double recall(int word, qint64 now) const override {
+        if (m_at[size_t(word)] < 0)
+            return 0;
+        return std::exp2(-double(now - m_at[size_t(word)]) / kDay / m_halfLife[size_t(word)]);
+    }
+    void review(int word, qint64 now, bool remembered) override {
+        double& h = m_halfLife[size_t(word)];
+        if (m_at[size_t(word)] >= 0) {
+            const double p = recall(word, now);
+            // Nearly forgotten and still remembered: the half-life grows most.
+            h = remembered ? h * (1 + 3 * (1 - p)) : std::max(0.05, h * 0.7);
+        }
+        m_at[size_t(word)] = now;
+    }
+
+private:
+    std::vector<double> m_halfLife;
+    std::vector<qint64> m_at;
+};
+
+enum class Order { Random, Sequential, Memory };
+
+struct Result {
+    double average = 0; // sum of true recall at the end of each day, averaged over the days
+    double later = 0;   // the sum 30 days after the last card
+    int laterKnown = 0; // words at 90% or more then
+    int averageKnown = 0;
+};
+
+Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 seed) {
+    QRandomGenerator random(seed);
+    std::unique_ptr<Learner> learner;
+    if (fsrsLearner)
+        learner = std::make_unique<FsrsLearner>(words, random);
+    else
+        learner = std::make_unique<ExponentialLearner>(words, random);
+    QRandomGenerator draws(seed * 7 + 1);
+    QRandomGenerator picks(seed * 13 + 5);
+    std::vector<WordMemory> seen(static_cast<size_t>(words), WordMemory());
+    std::vector<bool> known(size_t(words), false);
+    QHash<QString, WordMemory> unused;
+    const qint64 start = QDateTime(QDate(2026, 1, 5), QTime(9, 0)).toMSecsSinceEpoch();
+    qint32 pos = -1;
+    int newToday = 0;
+    Result result;
+    long long knownSum = 0;
+    for (int day = 0; day < 60; ++day) {
+        newToday = 0;
+        for (qint64 t = 0; t < 8 * 60; t += minutesApart) {
+            const qint64 now = start + day * kDay + t * kMinute;
+            if (order == Order::Random) {
+                pos = qint32(picks.bounded(words));
+            } else if (order == Order::Sequential) {
+                pos = (pos + 1) % words;
+            } else {
+                scheduler::Inputs in;
+                in.now = now;
+                in.newToday = newToday;
+                in.last = pos;
+                if (const char* v = std::getenv("SIM_NEW"))
+                    in.newPerDay = std::atoi(v);
+                if (const char* v = std::getenv("SIM_DUE"))
+                    in.dueRecall = std::atof(v);
+                in.words.reserve(size_t(words));
+                for (int i = 0; i < words; ++i)
+                    in.words.push_back({known[size_t(i)] ? &seen[size_t(i)] : nullptr, 0, 0});
+                pos = scheduler::choose(in);
+            }
+            const bool remembered = draws.generateDouble() < learner->recall(pos, now);
+            learner->review(pos, now, remembered);
+            if (!known[size_t(pos)])
+                ++newToday;
+            seen[size_t(pos)] = ReviewHistory::replay(
+                known[size_t(pos)] ? seen[size_t(pos)] : WordMemory(), now, remembered);
+            known[size_t(pos)] = true;
+        }
+        const qint64 evening = start + day * kDay + 15 * 60 * kMinute;
+        double sum = 0;
+        for (int i = 0; i < words; ++i) {
+            const double r = learner->recall(i, evening);
+            sum += r;
+            knownSum += r >= 0.9;
+        }
+        result.average += sum / 60;
+    }
+    result.averageKnown = int(knownSum / 60);
+    const qint64 later = start + 89 * kDay + 15 * 60 * kMinute;
+    for (int i = 0; i < words; ++i) {
+        const double r = learner->recall(i, later);
+        result.later += r;
+        result.laterKnown += r >= 0.9;
+    }
+    (void)unused;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const quint32 seed = argc > 1 ? quint32(std::atoi(argv[1])) : 1;
+    std::printf("%-12s %6s %5s | %-22s | %-22s | %-22s | %s\n", "learner", "words", "every",
+                "random avg / 30 later", "sequential", "by memory", "goal");
+    double ratioSum = 0, totalMemory = 0, totalRandom = 0;
+    int cells = 0;
+    bool allCells = true;
+    for (const bool fsrsLearner : {true, false})
+        for (const int words : {300, 2000})
+            for (const int minutes : {3, 15}) {
+                const Result r = run(Order::Random, fsrsLearner, words, minutes, seed);
+                const Result s = run(Order::Sequential, fsrsLearner, words, minutes, seed);
+                const Result m = run(Order::Memory, fsrsLearner, words, minutes, seed);
+                const bool cellMet = m.average >= std::max(r.average, s.average) * 0.999 &&
+                                     m.later >= std::max(r.later, s.later) * 0.999;
+                allCells = allCells && cellMet;
+                // A cell where random order keeps less than one word adds no more than that word.
+                ratioSum += m.later / std::max(r.later, 1.0);
+                totalMemory += m.later;
+                totalRandom += r.later;
+                ++cells;
+                const auto cell = [](const Result& x) {
+                    static char text[8][64];
+                    static int n = 0;
+                    char* out = text[n++ % 8];
+                    std::snprintf(out, 64, "%6.0f (%4d) / %5.0f (%4d)", x.average, x.averageKnown,
+                                  x.later, x.laterKnown);
+                    return out;
+                };
+                std::printf("%-12s %6d %4dm | %s | %s | %s | %s\n",
+                            fsrsLearner ? "FSRS" : "exponential", words, minutes, cell(r), cell(s),
+                            cell(m), cellMet ? "met" : "missed");
+            }
+    const double ratio = ratioSum / cells;
+    std::printf(
+        "by memory / random, 30 days later, averaged over the cells: %.2fx (goal 1.3x: %s); "
+        "over all cells together %.2fx; every cell at least the better of the two: %s\n",
+        ratio, ratio >= 1.3 ? "met" : "missed", totalMemory / std::max(totalRandom, 1.0),
+        allCells ? "met" : "missed");
+    return 0;
+}
