@@ -153,6 +153,7 @@ void SingleInstance::receive(int fd) {
         return;
     QByteArray& received = it->second->received;
     char chunk[4096];
+    bool ended = false; // the later start hung up (or the connection failed)
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {
@@ -165,21 +166,18 @@ void SingleInstance::receive(int fd) {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        // The later start hung up (or the connection failed) before its message was whole.
+        ended = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        break;
+    }
+    const quint32 size = received.size() >= 4 ? qFromBigEndian<quint32>(received.constData()) : 0;
+    const bool whole = received.size() >= 4 && received.size() >= 4 + qint64(size);
+    if (size > kMaxMessage || (!whole && ended)) {
         drop(fd);
         return;
     }
-    if (received.size() < 4)
-        return;
-    const quint32 size = qFromBigEndian<quint32>(received.constData());
-    if (size > kMaxMessage) {
-        drop(fd);
-        return;
-    }
-    if (received.size() < 4 + qint64(size))
+    if (!whole)
         return; // the rest is still on its way
+    // A message that came whole before its sender hung up is still taken.
     const QStringList args = decodeArguments(received.mid(4, size));
     // One message per connection, answered at once; the connection's work ends here.
     (void)::send(fd, &kTaken, 1, MSG_NOSIGNAL);

@@ -141,14 +141,20 @@ TEST(SingleInstance, BadOrSilentConnectionsAreDropped) {
         return fd;
     };
     const int silent = client({}, false);
+    // A whole message whose sender hangs up at once is still taken.
+    client(SingleInstance::encodeArguments({QStringLiteral("x"), QStringLiteral("a.sb")}), true);
     const int tooBig = client("\x7f\xff\xff\xff"_qba, false);
     client(SingleInstance::encodeArguments({QStringLiteral("a")}).left(5), true);
     // While one connection stays silent, a real later start is answered.
     EXPECT_EQ(laterStart(key, {QStringLiteral("b.sb")}), 0);
-    if (started.isEmpty())
-        started.wait(2000);
-    ASSERT_EQ(started.count(), 1);
-    EXPECT_EQ(started.at(0).at(0).toStringList().value(1), QStringLiteral("b.sb"));
+    while (started.count() < 2 && started.wait(2000)) {
+    }
+    ASSERT_EQ(started.count(), 2);
+    QStringList handed;
+    for (const QList<QVariant>& call : started)
+        handed << call.at(0).toStringList().value(1);
+    handed.sort();
+    EXPECT_EQ(handed, (QStringList{QStringLiteral("a.sb"), QStringLiteral("b.sb")}));
     // The one that claimed too much was hung up on.
     char byte = 0;
     pollfd p{tooBig, POLLIN, 0};
@@ -157,7 +163,7 @@ TEST(SingleInstance, BadOrSilentConnectionsAreDropped) {
     ::close(tooBig);
     ::close(silent);
     QTest::qWait(50);
-    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(started.count(), 2);
 }
 
 TEST(SingleInstance, ACopyThatHoldsTheLockButDoesNotAnswerIsReported) {
