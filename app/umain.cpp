@@ -462,11 +462,16 @@ bool TForm2::LoadDeck(const QString& path) {
             setTrainingButtonsEnabled(false);
         return false;
     }
+    deckLoaded();
+    return true;
+}
+
+void TForm2::deckLoaded() {
     setWindowTitle(titleBase());
     setTrainingButtonsAfterLoad();
+    // Other words: their memories are looked up anew, the run's cards were another deck's.
     forgetMemoryLookup();
     m_runCards.clear();
-    return true;
 }
 
 void TForm2::reportLoadFailure(const QString& path, const DeckLoadResult& result) {
@@ -670,15 +675,21 @@ void TForm2::SetupBtnClick() {
     ResumeTraining();
 }
 
-TForm2::DeckSwitch TForm2::switchDeck(const QString& path) {
-    TrainerModel& m = m_model;
+bool TForm2::letGoOfDeck() {
     // A deck that cannot be written stays loaded unless the user lets its counts go.
-    if (!SaveDeck(m.Dictionary) &&
+    if (!SaveDeck(m_model.Dictionary) &&
         !platform::askQuestion(this, QStringLiteral("Продолжить без сохранения?"),
                                platform::Answer::No))
-        return DeckSwitch::Kept;
-    // The new deck starts with nothing unsaved.
+        return false;
+    // The next deck starts with nothing unsaved.
     m_deckUnsaved = false;
+    return true;
+}
+
+TForm2::DeckSwitch TForm2::switchDeck(const QString& path) {
+    TrainerModel& m = m_model;
+    if (!letGoOfDeck())
+        return DeckSwitch::Kept;
     try {
         if (LoadDeck(path)) {
             m.Dictionary = path;
@@ -728,21 +739,13 @@ void TForm2::openHandedOver(const QStringList& args) {
         ResumeTraining();
         return;
     }
-    // A deck that cannot be written stays loaded unless the user lets its counts go.
-    if (!SaveDeck(m.Dictionary) &&
-        !platform::askQuestion(this, QStringLiteral("Продолжить без сохранения?"),
-                               platform::Answer::No)) {
+    if (!letGoOfDeck()) {
         ResumeTraining();
         return;
     }
-    // The new deck starts with nothing unsaved.
-    m_deckUnsaved = false;
     m.adoptDeck(std::move(read));
-    forgetMemoryLookup();
-    m_runCards.clear();
+    deckLoaded();
     m.Dictionary = path;
-    setWindowTitle(titleBase());
-    setTrainingButtonsAfterLoad();
     ShowCard(true);
     m.changed(TrainerModel::Change::Settings);
     ResumeTraining();

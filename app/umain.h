@@ -204,6 +204,11 @@ private:
     // loaded and its first card shown.
     enum class DeckSwitch { Kept, Switched, Unreadable };
     DeckSwitch switchDeck(const QString& path);
+    // Saves the open deck before another replaces it; false when it cannot be written and the
+    // user keeps it ("Продолжить без сохранения?" answered No).
+    bool letGoOfDeck();
+    // A deck has just been loaded: the title, the buttons and the run follow it.
+    void deckLoaded();
     // The message of a deck that did not load (none for an empty path).
     void reportLoadFailure(const QString& path, const DeckLoadResult& result);
     // Shows one of this window's dialogs modally.

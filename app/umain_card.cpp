@@ -378,14 +378,16 @@ void TForm2::recordReview(const TDictRec& word, bool remembered) {
     if (m_history->add(r)) {
         m_historyFailureReported = false;
         // The order by memory sees the word as the history now has it.
-        const QString key = wordKey(r.kanji, r.kana);
-        const auto it = m_memories.find(key);
-        if (it != m_memories.end()) {
-            *it = ReviewHistory::replay(*it, r.at, remembered);
-        } else {
-            // A new key may move every other: the lookup is made again.
-            m_memories.insert(key, ReviewHistory::replay(WordMemory(), r.at, remembered));
-            forgetMemoryLookup();
+        if (const std::optional<WordMemory> memory = m_history->memoryOf(r.kanji, r.kana)) {
+            const QString key = wordKey(r.kanji, r.kana);
+            const auto it = m_memories.find(key);
+            if (it != m_memories.end()) {
+                *it = *memory;
+            } else {
+                // A new key may move every other: the lookup is made again.
+                m_memories.insert(key, *memory);
+                forgetMemoryLookup();
+            }
         }
         return;
     }

@@ -113,6 +113,32 @@ bool readMarks(sqlite3* db, qint64* changes, qint64* derived) {
     return true;
 }
 
+constexpr const char* kInsertMemory = "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kMemoryColumns = "stability, difficulty, first_at, last_at, reviews, misses, "
+                                       "last_remembered";
+
+// One row of the memory table, written through a statement of kInsertMemory.
+bool insertMemory(Statement& insert, const QString& kanji, const QString& kana,
+                  const WordMemory& m) {
+    insert.reset();
+    insert.bind(1, kanji).bind(2, kana).bindDouble(3, m.state.stability);
+    insert.bindDouble(4, m.state.difficulty).bind(5, m.firstAt).bind(6, m.lastAt);
+    insert.bind(7, qint64(m.reviews)).bind(8, qint64(m.misses)).bind(9, qint64(m.lastRemembered));
+    return insert.step() == SQLITE_DONE;
+}
+
+// A word's memory from the kMemoryColumns of a row, starting at column first.
+WordMemory memoryFrom(const Statement& row, int first) {
+    WordMemory m;
+    m.state = {row.real(first), row.real(first + 1)};
+    m.firstAt = row.integer(first + 2);
+    m.lastAt = row.integer(first + 3);
+    m.reviews = int(row.integer(first + 4));
+    m.misses = int(row.integer(first + 5));
+    m.lastRemembered = row.integer(first + 6) != 0;
+    return m;
+}
+
 } // namespace
 
 ReviewHistory::ReviewHistory() = default;
@@ -216,10 +242,11 @@ bool ReviewHistory::createSchema() {
     // left in another shape go (they are rebuilt from "reviews"). Missing ones fail the same
     // look and are made below.
     const bool derivedFits =
-        Statement(m_db, "SELECT kanji, kana, stability, difficulty, first_at, last_at, reviews, "
-                        "misses, last_remembered FROM memory")
+        Statement(
+            m_db,
+            (QByteArray("SELECT kanji, kana, ") + kMemoryColumns + " FROM memory").constData())
             .ok() &&
-        Statement(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)").ok() &&
+        Statement(m_db, kInsertMemory).ok() &&
         Statement(m_db, "UPDATE meta SET value = value WHERE key = 'changes'").ok();
     if (!exec("BEGIN IMMEDIATE"))
         return false;
@@ -265,18 +292,11 @@ bool ReviewHistory::rebuildIfChanged() {
     bool ok = exec("DELETE FROM memory");
     Statement rows(m_db, "SELECT kanji, kana, at, remembered FROM reviews "
                          "ORDER BY kanji, kana, at, id");
-    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement insert(m_db, kInsertMemory);
     QString kanji, kana;
     WordMemory memory;
     const auto flush = [&] {
-        if (memory.reviews == 0)
-            return true;
-        insert.reset();
-        insert.bind(1, kanji).bind(2, kana).bindDouble(3, memory.state.stability);
-        insert.bindDouble(4, memory.state.difficulty).bind(5, memory.firstAt);
-        insert.bind(6, memory.lastAt).bind(7, qint64(memory.reviews));
-        insert.bind(8, qint64(memory.misses)).bind(9, qint64(memory.lastRemembered));
-        return insert.step() == SQLITE_DONE;
+        return memory.reviews == 0 || insertMemory(insert, kanji, kana, memory);
     };
     int rc = SQLITE_ROW;
     while (ok && (rc = rows.step()) == SQLITE_ROW) {
@@ -315,12 +335,8 @@ bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana) {
         return false;
     if (memory.reviews == 0)
         return true;
-    Statement insert(m_db, "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, kanji).bind(2, kana).bindDouble(3, memory.state.stability);
-    insert.bindDouble(4, memory.state.difficulty).bind(5, memory.firstAt);
-    insert.bind(6, memory.lastAt).bind(7, qint64(memory.reviews));
-    insert.bind(8, qint64(memory.misses)).bind(9, qint64(memory.lastRemembered));
-    return insert.step() == SQLITE_DONE;
+    Statement insert(m_db, kInsertMemory);
+    return insertMemory(insert, kanji, kana, memory);
 }
 
 bool ReviewHistory::add(const Review& r) {
@@ -346,8 +362,8 @@ bool ReviewHistory::add(const Review& r) {
         insert.bindNull(7);
     insert.bind(8, r.source);
     ok = ok && insert.step() == SQLITE_DONE;
-    // The word's memory moves on by this review (or is replayed, for a review older than its
-    // last); the memory table stays marked up to date only when it was before.
+    // The word's memory is replayed from its reviews (this one wherever it falls among them);
+    // the memory table stays marked up to date only when it was before.
     ok = ok && rebuildWord(r.kanji, r.kana);
     if (ok && changes == derived) {
         Statement mark(m_db, "UPDATE meta SET value = value + 1 WHERE key = 'derived'");
@@ -414,25 +430,21 @@ QHash<QString, WordMemory> ReviewHistory::memories() const {
     QHash<QString, WordMemory> result;
     if (!m_db)
         return result;
-    Statement q(m_db, "SELECT kanji, kana, stability, difficulty, first_at, last_at, reviews, "
-                      "misses, last_remembered FROM memory");
-    while (q.step() == SQLITE_ROW) {
-        WordMemory m;
-        m.state = {q.real(2), q.real(3)};
-        m.firstAt = q.integer(4);
-        m.lastAt = q.integer(5);
-        m.reviews = int(q.integer(6));
-        m.misses = int(q.integer(7));
-        m.lastRemembered = q.integer(8) != 0;
-        result.insert(wordKey(q.text(0), q.text(1)), m);
-    }
+    Statement q(m_db,
+                (QByteArray("SELECT kanji, kana, ") + kMemoryColumns + " FROM memory").constData());
+    while (q.step() == SQLITE_ROW)
+        result.insert(wordKey(q.text(0), q.text(1)), memoryFrom(q, 2));
     return result;
 }
 
 std::optional<WordMemory> ReviewHistory::memoryOf(const QString& kanji, const QString& kana) const {
-    const QHash<QString, WordMemory> all = memories();
-    const auto it = all.constFind(wordKey(kanji, kana));
-    if (it == all.cend())
+    if (!m_db)
         return std::nullopt;
-    return *it;
+    Statement q(
+        m_db, (QByteArray("SELECT ") + kMemoryColumns + " FROM memory WHERE kanji = ? AND kana = ?")
+                  .constData());
+    q.bind(1, kanji).bind(2, kana);
+    if (q.step() != SQLITE_ROW)
+        return std::nullopt;
+    return memoryFrom(q, 0);
 }

@@ -1,5 +1,6 @@
 #include "model/settings.h"
 
+#include "model/scheduler.h"
 #include "model/trainermodel.h"
 #include "platform/inistore.h"
 
@@ -21,7 +22,7 @@ constexpr TColor kDefaultKanjiColor = 0x00FF00; // lime
 constexpr TColor kDefaultKanaColor = 0x00FFFF;  // yellow
 constexpr TColor kDefaultTransColor = 0xFFFF00; // aqua
 constexpr bool kDefaultFormPos = true;
-constexpr int kDefaultNewPerDay = 20;
+constexpr int kDefaultNewPerDay = scheduler::kDefaultNewPerDay;
 
 QString defaultFontName() {
     return QStringLiteral("Tahoma");

@@ -2,6 +2,7 @@
 
 #include "model/deck.h"
 #include "model/deckcodec.h"
+#include "model/scheduler.h"
 #include "platform/filelock.h"
 #include "platform/filestamp.h"
 
@@ -69,12 +70,12 @@ public:
     bool ShowHint = true;
     bool FormPos = true;
     // The order by memory (Style 2): new words a day at most.
-    qint32 NewPerDay = 20;
+    qint32 NewPerDay = scheduler::kDefaultNewPerDay;
     std::array<TKindStyle, kWordKindCount> KindStyles;
 
     // The learner's review history, when it could be opened (owned by the main window); the word
     // editor takes a renamed word's reviews along.
-    class ReviewHistory* history = nullptr;
+    ReviewHistory* history = nullptr;
 
     // The run.
     qint32 CurrentPos = -1;
