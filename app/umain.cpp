@@ -169,6 +169,9 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
 }
 
 TForm2::~TForm2() {
+    // The history's worker posts to this window when done: it is let finish first.
+    if (m_historyOpening.valid())
+        m_historyOpening.wait();
     m_model.onChange = nullptr;
     m_model.history = nullptr;
     // The dialog's credits put back the delay they found when it was made; this window's goes
@@ -656,6 +659,8 @@ void TForm2::SetupBtnClick() {
     // the words' flags on every close, so it never points outside the deck.
     TrainerModel& m = m_model;
     m.rebuildActiveList();
+    // A word renamed in the editor took its reviews along: its memory is read again.
+    reloadMemories();
     forgetMemoryLookup();
     if (m.CurrentPos >= m.ActiveCount)
         m.CurrentPos = 0;

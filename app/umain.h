@@ -2,6 +2,7 @@
 
 #include "model/deckcodec.h"
 #include "model/history.h"
+#include "model/scheduler.h"
 #include "model/trainermodel.h"
 
 #include "platform/frameplacement.h"
@@ -76,9 +77,14 @@ public:
     // until it is told to end.
     void commitSessionData();
     bool hasEnded() const { return m_ended; }
-    // Opens the review history, once; the window does it after its first paint.
+    // Opens the review history, once; after its first paint the window starts opening it on a
+    // worker thread (a history changed by another tool is replayed there), and this takes
+    // it when the worker is done, or waits for it when a card or a grading needs it sooner.
     void openHistory();
+    void startOpeningHistory();
     ReviewHistory* history() const { return m_history.get(); }
+    // The words' memories the order by memory goes by, by wordKey.
+    const QHash<QString, WordMemory>& memories() const { return m_memories; }
     // A second start of the program or a tray click: the window comes up from wherever it is,
     // with the keyboard.
     void bringUp();
@@ -274,6 +280,7 @@ private:
     // history that cannot be opened or written is reported once and training goes on.
     void recordReview(const TDictRec& word, bool remembered);
     std::unique_ptr<ReviewHistory> m_history;
+    std::future<std::unique_ptr<ReviewHistory>> m_historyOpening;
     bool m_historyTried = false;
     bool m_historyFailureReported = false;
     // The order by memory: the next card's position, and the cards shown in this run (for
@@ -282,8 +289,11 @@ private:
     // The deck's active words' memories, position by position; made again when the words or
     // the memories' keys change (a deck loaded, the options closed, a first grading of a word).
     void forgetMemoryLookup() { m_activeMemory.clear(); }
+    // The words' memories and the learner's checks as the history has them now.
+    void reloadMemories();
     QHash<QString, WordMemory> m_memories;
     std::vector<const WordMemory*> m_activeMemory;
+    scheduler::Learner m_learner; // learnerOf(m_memories), kept up to date with it
     std::vector<qint32> m_runCards;
     // The card on show: the kind on its top label and when it came up (for the history).
     int m_cardTopKind = -1;

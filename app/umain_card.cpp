@@ -129,6 +129,7 @@ qint32 TForm2::chooseByMemory() {
     in.newPerDay = m.NewPerDay;
     in.newToday = scheduler::newWordsOn(m_memories, in.now);
     in.last = m.CurrentPos;
+    in.learner = m_learner;
     if (m_activeMemory.size() != size_t(m.ActiveCount)) {
         m_activeMemory.assign(size_t(m.ActiveCount), nullptr);
         for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
@@ -331,17 +332,35 @@ void TForm2::paintEvent(QPaintEvent* event) {
         // Once this paint has reached the screen.
         if (m_pendingHint)
             QMetaObject::invokeMethod(this, &TForm2::showPendingHint, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, &TForm2::openHistory, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm2::startOpeningHistory, Qt::QueuedConnection);
     }
+}
+
+void TForm2::startOpeningHistory() {
+    if (m_historyTried || m_ended || m_historyOpening.valid())
+        return;
+    m_historyOpening = std::async(std::launch::async, [this, file = m_layout.historyFile] {
+        auto history = std::make_unique<ReviewHistory>();
+        history->open(file);
+        // The window waits for this thread before it goes (see the destructor).
+        QMetaObject::invokeMethod(this, &TForm2::openHistory, Qt::QueuedConnection);
+        return history;
+    });
 }
 
 void TForm2::openHistory() {
     if (m_historyTried || m_ended)
         return;
     m_historyTried = true;
-    auto history = std::make_unique<ReviewHistory>();
+    std::unique_ptr<ReviewHistory> history;
     const QString file = m_layout.historyFile;
-    if (!history->open(file)) {
+    if (m_historyOpening.valid()) {
+        history = m_historyOpening.get();
+    } else {
+        history = std::make_unique<ReviewHistory>();
+        history->open(file);
+    }
+    if (!history->isOpen()) {
         m_historyFailureReported = true;
         reportLater(
             [this, text = QStringLiteral("Не удалось открыть историю повторений %1: %2. "
@@ -357,7 +376,14 @@ void TForm2::openHistory() {
         });
     m_history = std::move(history);
     m_model.history = m_history.get();
+    reloadMemories();
+}
+
+void TForm2::reloadMemories() {
+    if (!m_history)
+        return;
     m_memories = m_history->memories();
+    m_learner = scheduler::learnerOf(m_memories);
     forgetMemoryLookup();
 }
 
@@ -381,6 +407,7 @@ void TForm2::recordReview(const TDictRec& word, bool remembered) {
         if (const std::optional<WordMemory> memory = m_history->memoryOf(r.kanji, r.kana)) {
             const QString key = wordKey(r.kanji, r.kana);
             const auto it = m_memories.find(key);
+            m_learner.update(it != m_memories.end() ? &*it : nullptr, *memory);
             if (it != m_memories.end()) {
                 *it = *memory;
             } else {

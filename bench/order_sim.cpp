@@ -11,8 +11,12 @@
 // Goal: in every cell at least the better of random and sequential, and on average at least
 // 1.3x random on the 30-days-later figure.
 //
-// Usage: order_sim [seed]; SIM_NEW and SIM_DUE set the order's new words a day and the recall
-// below which a word is due, to try other settings.
+// Each cell sums several learners of the family (the same ones for every order), so that one
+// learner's luck does not decide it.
+//
+// Usage: order_sim [seed] [learners per cell, default 6]; SIM_NEW and SIM_DUE set the order's
+// new words a day and the recall below which a word is due, to try other settings;
+// the last column is the order by memory with misses hidden from its ten-minute relearning.
 #include "model/fsrs.h"
 #include "model/history.h"
 #include "model/scheduler.h"
@@ -106,7 +110,9 @@ private:
     std::vector<qint64> m_at;
 };
 
-enum class Order { Random, Sequential, Memory };
+// MemoryNoRelearning: the order by memory with misses hidden from its ten-minute relearning, to
+// show what the relearning costs in the budget.
+enum class Order { Random, Sequential, Memory, MemoryNoRelearning };
 
 struct Result {
     double average = 0; // sum of true recall at the end of each day, averaged over the days
@@ -117,16 +123,18 @@ struct Result {
 
 Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 seed) {
     QRandomGenerator random(seed);
-    std::unique_ptr<Learner> learner;
+    std::unique_ptr<Learner> truth;
     if (fsrsLearner)
-        learner = std::make_unique<FsrsLearner>(words, random);
+        truth = std::make_unique<FsrsLearner>(words, random);
     else
-        learner = std::make_unique<ExponentialLearner>(words, random);
+        truth = std::make_unique<ExponentialLearner>(words, random);
     QRandomGenerator draws(seed * 7 + 1);
     QRandomGenerator picks(seed * 13 + 5);
     std::vector<WordMemory> seen(static_cast<size_t>(words), WordMemory());
+    std::vector<WordMemory> shown = seen; // as the order sees them
     std::vector<bool> known(size_t(words), false);
-    QHash<QString, WordMemory> unused;
+    scheduler::Learner learner;
+    const bool noRelearn = order == Order::MemoryNoRelearning;
     const qint64 start = QDateTime(QDate(2026, 1, 5), QTime(9, 0)).toMSecsSinceEpoch();
     qint32 pos = -1;
     int newToday = 0;
@@ -140,7 +148,7 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
                 pos = qint32(picks.bounded(words));
             } else if (order == Order::Sequential) {
                 pos = (pos + 1) % words;
-            } else {
+            } else { // by memory
                 scheduler::Inputs in;
                 in.now = now;
                 in.newToday = newToday;
@@ -151,21 +159,26 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
                     in.dueRecall = std::atof(v);
                 in.words.reserve(size_t(words));
                 for (int i = 0; i < words; ++i)
-                    in.words.push_back({known[size_t(i)] ? &seen[size_t(i)] : nullptr, 0, 0});
+                    in.words.push_back({known[size_t(i)] ? &shown[size_t(i)] : nullptr, 0, 0});
+                in.learner = learner;
                 pos = scheduler::choose(in);
             }
-            const bool remembered = draws.generateDouble() < learner->recall(pos, now);
-            learner->review(pos, now, remembered);
+            const bool remembered = draws.generateDouble() < truth->recall(pos, now);
+            truth->review(pos, now, remembered);
             if (!known[size_t(pos)])
                 ++newToday;
-            seen[size_t(pos)] = ReviewHistory::replay(
-                known[size_t(pos)] ? seen[size_t(pos)] : WordMemory(), now, remembered);
+            const WordMemory before = known[size_t(pos)] ? seen[size_t(pos)] : WordMemory();
+            seen[size_t(pos)] = ReviewHistory::replay(before, now, remembered);
             known[size_t(pos)] = true;
+            learner.update(&before, seen[size_t(pos)]);
+            shown[size_t(pos)] = seen[size_t(pos)];
+            if (noRelearn)
+                shown[size_t(pos)].lastRemembered = true;
         }
         const qint64 evening = start + day * kDay + 15 * 60 * kMinute;
         double sum = 0;
         for (int i = 0; i < words; ++i) {
-            const double r = learner->recall(i, evening);
+            const double r = truth->recall(i, evening);
             sum += r;
             knownSum += r >= 0.9;
         }
@@ -174,11 +187,10 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
     result.averageKnown = int(knownSum / 60);
     const qint64 later = start + 89 * kDay + 15 * 60 * kMinute;
     for (int i = 0; i < words; ++i) {
-        const double r = learner->recall(i, later);
+        const double r = truth->recall(i, later);
         result.later += r;
         result.laterKnown += r >= 0.9;
     }
-    (void)unused;
     return result;
 }
 
@@ -186,19 +198,37 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
 
 int main(int argc, char** argv) {
     const quint32 seed = argc > 1 ? quint32(std::atoi(argv[1])) : 1;
-    std::printf("%-12s %6s %5s | %-22s | %-22s | %-22s | %s\n", "learner", "words", "every",
-                "random avg / 30 later", "sequential", "by memory", "goal");
+    const int learners = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
+    std::printf("%d learners of each family per cell (seeds %u to %u), figures summed over them\n",
+                learners, seed, seed + quint32(learners) - 1);
+    std::printf("%-12s %5s %5s | %-26s | %-26s | %-26s | %-17s | %s\n", "learner", "words", "every",
+                "random avg (90%) / later", "sequential", "by memory", "goal: memory/best",
+                "by memory, no relearning");
     double ratioSum = 0, totalMemory = 0, totalRandom = 0;
     int cells = 0;
     bool allCells = true;
     for (const bool fsrsLearner : {true, false})
         for (const int words : {300, 2000})
             for (const int minutes : {3, 15}) {
-                const Result r = run(Order::Random, fsrsLearner, words, minutes, seed);
-                const Result s = run(Order::Sequential, fsrsLearner, words, minutes, seed);
-                const Result m = run(Order::Memory, fsrsLearner, words, minutes, seed);
-                const bool cellMet = m.average >= std::max(r.average, s.average) * 0.999 &&
-                                     m.later >= std::max(r.later, s.later) * 0.999;
+                const auto over = [&](Order order) {
+                    Result total;
+                    for (int k = 0; k < learners; ++k) {
+                        const Result x = run(order, fsrsLearner, words, minutes, seed + quint32(k));
+                        total.average += x.average;
+                        total.later += x.later;
+                        total.averageKnown += x.averageKnown;
+                        total.laterKnown += x.laterKnown;
+                    }
+                    return total;
+                };
+                const Result r = over(Order::Random);
+                const Result s = over(Order::Sequential);
+                const Result m = over(Order::Memory);
+                const Result q = over(Order::MemoryNoRelearning);
+                const double bestAverage = std::max(r.average, s.average);
+                const double bestLater = std::max({r.later, s.later, 1.0});
+                const bool cellMet =
+                    m.average >= bestAverage * 0.999 && m.later >= bestLater * 0.999;
                 allCells = allCells && cellMet;
                 // A cell where random order keeps less than one word adds no more than that word.
                 ratioSum += m.later / std::max(r.later, 1.0);
@@ -213,9 +243,10 @@ int main(int argc, char** argv) {
                                   x.later, x.laterKnown);
                     return out;
                 };
-                std::printf("%-12s %6d %4dm | %s | %s | %s | %s\n",
+                std::printf("%-12s %5d %4dm | %s | %s | %s | %4.2f/%5.2f %-6s | %s\n",
                             fsrsLearner ? "FSRS" : "exponential", words, minutes, cell(r), cell(s),
-                            cell(m), cellMet ? "met" : "missed");
+                            cell(m), m.average / bestAverage, m.later / bestLater,
+                            cellMet ? "met" : "missed", cell(q));
             }
     const double ratio = ratioSum / cells;
     std::printf(

@@ -80,7 +80,10 @@ CREATE TABLE IF NOT EXISTS reviews(
     shown INTEGER,
     answer_ms INTEGER,
     source TEXT NOT NULL DEFAULT '');
-CREATE INDEX IF NOT EXISTS reviews_by_word ON reviews(kanji, kana, at);
+-- Holds every column the replay reads, in its order: a word's reviews (or all of them) are
+-- read from this index alone. It replaced an index of the first three columns.
+DROP INDEX IF EXISTS reviews_by_word;
+CREATE INDEX IF NOT EXISTS reviews_in_replay_order ON reviews(kanji, kana, at, id, remembered);
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0), ('derived', -1);
 CREATE TABLE IF NOT EXISTS memory(
@@ -93,6 +96,12 @@ CREATE TABLE IF NOT EXISTS memory(
     reviews INTEGER NOT NULL,
     misses INTEGER NOT NULL,
     last_remembered INTEGER NOT NULL,
+    next_day_checks INTEGER NOT NULL,
+    next_day_remembered INTEGER NOT NULL,
+    next_day_predicted REAL NOT NULL,
+    long_checks INTEGER NOT NULL,
+    long_remembered INTEGER NOT NULL,
+    long_predicted REAL NOT NULL,
     PRIMARY KEY(kanji, kana)) WITHOUT ROWID;
 CREATE TRIGGER IF NOT EXISTS reviews_inserted AFTER INSERT ON reviews
     BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
@@ -113,9 +122,12 @@ bool readMarks(sqlite3* db, qint64* changes, qint64* derived) {
     return true;
 }
 
-constexpr const char* kInsertMemory = "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char* kMemoryColumns = "stability, difficulty, first_at, last_at, reviews, misses, "
-                                       "last_remembered";
+constexpr const char* kInsertMemory =
+    "INSERT INTO memory VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kMemoryColumns =
+    "stability, difficulty, first_at, last_at, reviews, misses, last_remembered, "
+    "next_day_checks, next_day_remembered, next_day_predicted, long_checks, long_remembered, "
+    "long_predicted";
 
 // One row of the memory table, written through a statement of kInsertMemory.
 bool insertMemory(Statement& insert, const QString& kanji, const QString& kana,
@@ -124,6 +136,12 @@ bool insertMemory(Statement& insert, const QString& kanji, const QString& kana,
     insert.bind(1, kanji).bind(2, kana).bindDouble(3, m.state.stability);
     insert.bindDouble(4, m.state.difficulty).bind(5, m.firstAt).bind(6, m.lastAt);
     insert.bind(7, qint64(m.reviews)).bind(8, qint64(m.misses)).bind(9, qint64(m.lastRemembered));
+    int column = 10;
+    for (const RecallChecks* c : {&m.nextDay, &m.longAfter}) {
+        insert.bind(column, qint64(c->count)).bind(column + 1, qint64(c->remembered));
+        insert.bindDouble(column + 2, c->predicted);
+        column += 3;
+    }
     return insert.step() == SQLITE_DONE;
 }
 
@@ -136,6 +154,13 @@ WordMemory memoryFrom(const Statement& row, int first) {
     m.reviews = int(row.integer(first + 4));
     m.misses = int(row.integer(first + 5));
     m.lastRemembered = row.integer(first + 6) != 0;
+    int column = first + 7;
+    for (RecallChecks* c : {&m.nextDay, &m.longAfter}) {
+        c->count = int(row.integer(column));
+        c->remembered = int(row.integer(column + 1));
+        c->predicted = row.real(column + 2);
+        column += 3;
+    }
     return m;
 }
 
@@ -166,6 +191,17 @@ WordMemory ReviewHistory::replay(const WordMemory& before, qint64 at, bool remem
     static const fsrs::Model model;
     WordMemory after = before;
     const qint64 days = before.reviews > 0 ? fsrs::dayOf(at) - fsrs::dayOf(before.lastAt) : 0;
+    if (before.reviews > 0) {
+        // The model's prediction for this review, and what came of it.
+        constexpr double kDayMs = 24.0 * 3600 * 1000;
+        const double elapsed = double(at - before.lastAt) / kDayMs;
+        const RecallChecks check{1, int(remembered),
+                                 model.retrievability(elapsed, before.state.stability)};
+        if (days > 0 && fsrs::dayOf(before.firstAt) == fsrs::dayOf(before.lastAt))
+            after.nextDay += check;
+        if (elapsed >= WordMemory::kLongCheckDays)
+            after.longAfter += check;
+    }
     after.state = model.next(before.state, days, remembered ? fsrs::Good : fsrs::Again);
     if (before.reviews == 0)
         after.firstAt = at;

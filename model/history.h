@@ -21,6 +21,27 @@ struct Review {
     QString source;                 // "" graded here
 };
 
+// Reviews that test the model's prediction: how many, how many were remembered, and the sum of
+// the recall the model predicted for them.
+struct RecallChecks {
+    int count = 0;
+    int remembered = 0;
+    double predicted = 0;
+    RecallChecks& operator+=(const RecallChecks& o) {
+        count += o.count;
+        remembered += o.remembered;
+        predicted += o.predicted;
+        return *this;
+    }
+    RecallChecks& operator-=(const RecallChecks& o) {
+        count -= o.count;
+        remembered -= o.remembered;
+        predicted -= o.predicted;
+        return *this;
+    }
+    friend bool operator==(const RecallChecks&, const RecallChecks&) = default;
+};
+
 // What the history knows of one word's memory.
 struct WordMemory {
     fsrs::State state;
@@ -29,6 +50,12 @@ struct WordMemory {
     int reviews = 0;
     int misses = 0; // reviews graded "Не вспомнил"
     bool lastRemembered = false;
+    // How the learner kept this word against the model: the first review on a later day than
+    // the word's first day (does a first meeting last as the model says?), and every review at
+    // least kLongCheckDays after the one before (does memory fade as slowly as the model says?).
+    RecallChecks nextDay;
+    RecallChecks longAfter;
+    static constexpr int kLongCheckDays = 4;
 };
 
 // A word is known by its kanji and kana together, whatever deck it is in.

@@ -13,12 +13,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -65,6 +67,50 @@ TEST_F(HistoryWindowFixture, EveryGradingAddsARowBesideTheDecksCounts) {
     f->TimerSaveTimer();
     EXPECT_EQ(deckAttempts(), attempts);
     f->endWithoutQuestion();
+}
+
+// After the first paint the history is opened on a worker (a history another tool changed is
+// replayed there, away from the window); a grading that comes first waits for it and lands in it,
+// and the worker's own call later changes nothing.
+TEST_F(HistoryWindowFixture, TheHistoryOpensOnAWorkerAndAGradingBeforeItWaitsForIt) {
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(historyFile()));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(historyFile()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO reviews(id, at, kanji, kana, remembered) "
+                           "VALUES('other', 1700000000000, '鳥', 'とり', 0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto f = startManual();
+    f->startOpeningHistory();
+    EXPECT_EQ(f->history(), nullptr); // the window takes it from the event loop
+    const TDictRec word =
+        f->model().Dict.Words[size_t(f->model().ActiveList[size_t(f->model().CurrentPos)])];
+    f->RBtnClick();
+    ASSERT_NE(f->history(), nullptr);
+    const ReviewHistory* opened = f->history();
+    EXPECT_EQ(f->history()->reviewsOf(word.Kanji, word.Kana).size(), 1u);
+    EXPECT_EQ(f->memories().value(wordKey(s("鳥"), s("とり"))).misses, 1);
+    runQueued();
+    EXPECT_EQ(f->history(), opened);
+    EXPECT_EQ(f->history()->reviewsOf(word.Kanji, word.Kana).size(), 1u);
+    f->endWithoutQuestion();
+}
+
+// The window may go while its worker is still opening the history.
+TEST_F(HistoryWindowFixture, TheWindowMayGoWhileTheHistoryIsOpening) {
+    auto f = startManual();
+    f->startOpeningHistory();
+    f->endWithoutQuestion();
+    f.reset();
+    runQueued();
+    ReviewHistory h;
+    EXPECT_TRUE(h.open(historyFile()));
 }
 
 // A history that cannot be opened is told once; gradings go on into the deck.
@@ -130,6 +176,9 @@ TEST_F(HistoryWindowFixture, ARenamedWordTakesItsReviewsAlong) {
     f->SetupBtnClick();
     EXPECT_TRUE(f->history()->reviewsOf(word.Kanji, word.Kana).empty());
     EXPECT_EQ(f->history()->reviewsOf(QStringLiteral("狗"), word.Kana).size(), 1u);
+    // The order by memory knows the word by its new name at once.
+    EXPECT_FALSE(f->memories().contains(wordKey(word.Kanji, word.Kana)));
+    EXPECT_EQ(f->memories().value(wordKey(QStringLiteral("狗"), word.Kana)).reviews, 1);
     f->endWithoutQuestion();
 }
 
@@ -176,7 +225,7 @@ TEST_F(HistoryWindowFixture, TheOrderByMemoryInTheWindow) {
     answers.expectDialog(QStringLiteral("SetupForm"), [](QDialog& d) {
         auto& setup = static_cast<TSetupForm&>(d);
         EXPECT_TRUE(setup.IntervalCB->isChecked());
-        EXPECT_EQ(setup.NewWordsEdit->value(), 20);
+        EXPECT_EQ(setup.NewWordsEdit->value(), scheduler::kDefaultNewPerDay);
         setup.NewWordsEdit->setValue(7);
         setup.BitBtn1Click();
         return int(QDialog::Accepted);

@@ -150,6 +150,56 @@ TEST_F(HistoryFixture, DerivedTablesOfAnotherShapeAreRebuilt) {
     EXPECT_EQ(h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"))->reviews, 2);
 }
 
+// What a word's reviews tell of the learner (the first review on a later day than the word's
+// first, reviews four or more days after the one before) is kept with its memory, the same when
+// added one by one, rebuilt after another tool's change, and made anew from a memory table of the
+// earlier shape that had no such columns.
+TEST_F(HistoryFixture, TheChecksOfTheModelAreKeptWithEachWordsMemory) {
+    const std::pair<qint64, bool> dog[] = {{kNoon, false},
+                                           {kNoon + 3600 * 1000, true},
+                                           {kNoon + kDay, true},      // the next day: a check
+                                           {kNoon + 6 * kDay, false}, // five days on: a long check
+                                           {kNoon + 7 * kDay, true}};
+    WordMemory replayed;
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path()));
+        for (const auto& [at, remembered] : dog) {
+            ASSERT_TRUE(h.add(review("犬", "いぬ", at, remembered)));
+            replayed = ReviewHistory::replay(replayed, at, remembered);
+        }
+    }
+    const fsrs::Model model;
+    const fsrs::State first = model.next(model.next({}, 0, fsrs::Again), 0, fsrs::Good);
+    EXPECT_EQ(replayed.nextDay,
+              (RecallChecks{1, 1, model.retrievability(23.0 / 24, first.stability)}));
+    ASSERT_EQ(replayed.longAfter.count, 1);
+    EXPECT_EQ(replayed.longAfter.remembered, 0);
+    EXPECT_GT(replayed.longAfter.predicted, 0.3);
+    EXPECT_LT(replayed.longAfter.predicted, 1);
+
+    const auto expectKept = [&](const char* when) {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path())) << when;
+        const auto m = h.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"));
+        ASSERT_TRUE(m) << when;
+        EXPECT_EQ(m->nextDay, replayed.nextDay) << when;
+        EXPECT_EQ(m->longAfter, replayed.longAfter) << when;
+        EXPECT_EQ(h.memories().value(wordKey(QStringLiteral("犬"), QStringLiteral("いぬ"))).nextDay,
+                  replayed.nextDay)
+            << when;
+    };
+    expectKept("added one by one");
+    otherTool(path(), "UPDATE reviews SET source = 'x'");
+    expectKept("rebuilt after another tool's change");
+    otherTool(path(), "DROP TABLE memory; CREATE TABLE memory(kanji TEXT NOT NULL, kana TEXT NOT "
+                      "NULL, stability REAL NOT NULL, difficulty REAL NOT NULL, first_at INTEGER "
+                      "NOT NULL, last_at INTEGER NOT NULL, reviews INTEGER NOT NULL, misses "
+                      "INTEGER NOT NULL, last_remembered INTEGER NOT NULL, PRIMARY KEY(kanji, "
+                      "kana)) WITHOUT ROWID");
+    expectKept("made anew from the earlier shape");
+}
+
 // Files the fuzzer found trouble in: a memory table of another shape (a crash), a connection
 // left open (a leak, seen under the sanitizers). Each opens or is refused, reads and takes a
 // review without either.

@@ -25,6 +25,7 @@ public:
     int newPerDay = 2;
     int newToday = 0;
     qint32 last = -1;
+    scheduler::Learner learner;
 
     void add(std::optional<WordMemory> m, qint32 attempts = 0, qint32 misses = 0) {
         memory.push_back(m.value_or(WordMemory()));
@@ -37,6 +38,7 @@ public:
         in.newPerDay = newPerDay;
         in.newToday = newToday;
         in.last = last;
+        in.learner = learner;
         for (size_t i = 0; i < memory.size(); ++i) {
             scheduler::Word w = deckCounts[i];
             w.memory = known[i] ? &memory[i] : nullptr;
@@ -110,8 +112,8 @@ TEST(Scheduler, AMissedWordWaitsTenMinutesThenComesBackUntilRemembered) {
     deck.grade(0, kNow, false);
     // A card every five minutes: the missed word waits its ten minutes, then comes back until it
     // is remembered once.
-    const std::pair<qint64, bool> cards[] = {{5, true}, {10, false}, {15, true}, {20, true},
-                                             {25, true}, {30, true}};
+    const std::pair<qint64, bool> cards[] = {{5, true},  {10, false}, {15, true},
+                                             {20, true}, {25, true},  {30, true}};
     std::vector<qint32> order;
     for (const auto& [minutes, remembered] : cards) {
         const qint32 pos = deck.next(kNow + minutes * kMinute);
@@ -143,4 +145,64 @@ TEST(Scheduler, NeverTheSameWordTwiceInARowWhenAnotherCanCome) {
     deck.add(reviewed({{kNow - kMinute, true}}));
     EXPECT_EQ(deck.next(kNow), 1);
     EXPECT_EQ(scheduler::choose({}), -1);
+}
+
+// Depth until the history shows enough; breadth once first meetings last to the next day about as
+// the model says, unless reviews after days away fall short of it.
+TEST(Scheduler, TheSpreadFollowsWhatTheLearnersChecksShow) {
+    using scheduler::Spread;
+    const int n = scheduler::kMinChecks;
+    struct Case {
+        const char* what;
+        RecallChecks nextDay, longAfter;
+        Spread spread;
+    } cases[] = {
+        {"no checks yet", {}, {}, Spread::Depth},
+        {"too few checks", {n - 1, n - 1, n * 0.8}, {}, Spread::Depth},
+        {"as the model says", {n, 27, 30.0}, {}, Spread::Breadth},
+        {"forgotten sooner", {n, 26, 30.0}, {}, Spread::Depth},
+        {"fading faster after days away", {n, 27, 30.0}, {n, 23, 30.0}, Spread::Depth},
+        {"too few long checks to tell", {n, 27, 30.0}, {n - 1, 0, 29.0}, Spread::Breadth},
+        {"long checks as the model says", {2 * n, 60, 60.0}, {n, 24, 30.0}, Spread::Breadth},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scheduler::spreadFor({c.nextDay, c.longAfter}), c.spread) << c.what;
+
+    QHash<QString, WordMemory> memories;
+    WordMemory a, b;
+    a.nextDay = {3, 2, 2.5};
+    b.nextDay = {1, 1, 0.75};
+    b.longAfter = {2, 1, 1.5};
+    memories.insert(QStringLiteral("a"), a);
+    memories.insert(QStringLiteral("b"), b);
+    const scheduler::Learner sum = scheduler::learnerOf(memories);
+    EXPECT_EQ(sum.nextDay, (RecallChecks{4, 3, 3.25}));
+    EXPECT_EQ(sum.longAfter, (RecallChecks{2, 1, 1.5}));
+}
+
+// In breadth: relearning first, then the words known only from the deck's counts, new words in
+// deck order within the day's allowance, then the word seen least recently, however well known.
+TEST(Scheduler, InBreadthTheWordSeenLeastRecentlyComesAfterTheNewOnes) {
+    Deck deck;
+    deck.learner.nextDay = {scheduler::kMinChecks, scheduler::kMinChecks, scheduler::kMinChecks};
+    ASSERT_EQ(scheduler::spreadFor(deck.learner), scheduler::Spread::Breadth);
+    deck.add(reviewed({{kNow - 3 * kDay, true}, {kNow - 11 * kMinute, false}})); // 0
+    deck.add(reviewed({{kNow - 60 * kDay, true}}));                              // 1
+    WordMemory daily;
+    for (int d = 30; d >= 1; --d)
+        daily = ReviewHistory::replay(daily, kNow - d * kDay, true);
+    deck.add(daily);               // 2
+    deck.add(std::nullopt, 10, 2); // 3, graded before the history
+    deck.add(std::nullopt, 4, 3);  // 4, likewise, missed more
+    deck.add(std::nullopt);        // 5, new
+    deck.add(std::nullopt);        // 6, new
+    deck.add(std::nullopt);        // 7, new: past the day's two
+    std::vector<qint32> order;
+    qint64 now = kNow;
+    for (int card = 0; card < 9; ++card) {
+        order.push_back(deck.next(now));
+        deck.grade(order.back(), now, true);
+        now += 3 * kMinute;
+    }
+    EXPECT_EQ(order, (std::vector<qint32>{0, 4, 3, 5, 6, 1, 2, 0, 4}));
 }
