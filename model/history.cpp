@@ -56,6 +56,11 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column));
     }
+    // The column's text as it is stored (UTF-8), valid until the next step.
+    QByteArrayView bytes(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QByteArrayView(p, p ? sqlite3_column_bytes(m_stmt, column) : 0);
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
     bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
@@ -483,4 +488,44 @@ std::optional<WordMemory> ReviewHistory::memoryOf(const QString& kanji, const QS
     if (q.step() != SQLITE_ROW)
         return std::nullopt;
     return memoryFrom(q, 0);
+}
+
+bool ReviewHistory::forEachWord(
+    const std::function<void(const QString&, const QString&,
+                             const std::vector<std::pair<qint64, bool>>&)>& take) const {
+    if (!m_db)
+        return false;
+    // In the replay order of the index, so the rows come without a sort.
+    Statement rows(m_db, "SELECT kanji, kana, at, remembered FROM reviews "
+                         "ORDER BY kanji, kana, at, id");
+    QByteArray kanjiBytes, kanaBytes;
+    QString kanji, kana;
+    std::vector<std::pair<qint64, bool>> reviews;
+    int rc = SQLITE_ROW;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        const QByteArrayView k = rows.bytes(0), n = rows.bytes(1);
+        if (k != kanjiBytes || n != kanaBytes || reviews.empty()) {
+            if (!reviews.empty())
+                take(kanji, kana, reviews);
+            reviews.clear();
+            kanjiBytes = k.toByteArray();
+            kanaBytes = n.toByteArray();
+            kanji = QString::fromUtf8(kanjiBytes);
+            kana = QString::fromUtf8(kanaBytes);
+        }
+        reviews.emplace_back(rows.integer(2), rows.integer(3) != 0);
+    }
+    if (!reviews.empty())
+        take(kanji, kana, reviews);
+    return rc == SQLITE_DONE;
+}
+
+qint64 ReviewHistory::answerMsBetween(qint64 from, qint64 to) const {
+    if (!m_db)
+        return 0;
+    // A card left up for more than five minutes counts five: its learner was away.
+    Statement q(m_db, "SELECT TOTAL(MIN(answer_ms, 300000)) FROM reviews "
+                      "WHERE at >= ? AND at < ? AND answer_ms > 0");
+    q.bind(1, from).bind(2, to);
+    return q.step() == SQLITE_ROW ? qint64(q.real(0)) : 0;
 }

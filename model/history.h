@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -99,6 +100,16 @@ public:
     // Every word's memory, by wordKey.
     QHash<QString, WordMemory> memories() const;
     std::optional<WordMemory> memoryOf(const QString& kanji, const QString& kana) const;
+
+    // Every word's reviews, word by word, each word's oldest first: (ms, remembered). Read as
+    // they come, so a history of any size takes no more memory than its longest word. False
+    // when the history could not be read to its end.
+    bool
+    forEachWord(const std::function<void(const QString& kanji, const QString& kana,
+                                         const std::vector<std::pair<qint64, bool>>&)>& take) const;
+    // The time spent answering the reviews graded in [from, to), in ms (at most five minutes
+    // a card).
+    qint64 answerMsBetween(qint64 from, qint64 to) const;
 
     static QString newId();
     // Moves the memory on by one review, as the history does.
