@@ -3,6 +3,7 @@
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
+#include "dialogs/ustats.h"
 #include "hint/uhint.h"
 #include "model/history.h"
 #include "model/settings.h"
@@ -254,6 +255,8 @@ void TForm2::createLayout() {
         bar->setHintColor(QGuiApplication::palette().color(QPalette::ToolTipBase));
         bar->setToolTipDuration(kHintDuration);
     }
+    for (TSpecialProgress* bar : {ProgCurr, ProgAll})
+        connect(bar, &TSpecialProgress::clicked, this, &TForm2::N13Click);
     ProgCurr->resize(94, 15);
     ProgCurr->setToolTip(QStringLiteral("Коэффициен запоминания текущего слова"));
     ProgAll->resize(92, 15);
@@ -310,6 +313,8 @@ void TForm2::createMenus() {
     N9->setChecked(true);
     N12 = addRadio(PopupMenu1, orderGroup, "N12", QStringLiteral("Интервально"));
     addSeparator(PopupMenu1, "N2");
+    N13 = PopupMenu1->addAction(QStringLiteral("Статистика"));
+    N13->setObjectName(QStringLiteral("N13"));
     N11 = PopupMenu1->addAction(QStringLiteral("Настройки"));
     N11->setObjectName(QStringLiteral("N11"));
     addSeparator(PopupMenu1, "N10");
@@ -326,6 +331,7 @@ void TForm2::createMenus() {
     connect(N8, &QAction::triggered, this, &TForm2::N8Click);
     connect(N9, &QAction::triggered, this, &TForm2::N9Click);
     connect(N12, &QAction::triggered, this, &TForm2::N12Click);
+    connect(N13, &QAction::triggered, this, &TForm2::N13Click);
     connect(N11, &QAction::triggered, this, &TForm2::N11Click);
     connect(N3, &QAction::triggered, this, &TForm2::N3Click);
 
@@ -677,6 +683,17 @@ void TForm2::SetupBtnClick() {
             ShowCard(false);
         }
     }
+    ResumeTraining();
+}
+
+void TForm2::N13Click() {
+    PauseTraining();
+    StatsSource source;
+    source.historyFile = m_layout.historyFile;
+    for (const TDictRec& w : m_model.Dict.Words)
+        source.deckKeys.insert(wordKey(w.Kanji, w.Kana));
+    TStatsForm form(std::move(source), this);
+    execDialog(form);
     ResumeTraining();
 }
 

@@ -117,6 +117,9 @@ public:
     void N12Click();
     void SetupBtnClick();
     void N11Click() { SetupBtnClick(); }
+    // "Статистика", from the tray menu or a click on a percentage bar: the run is paused while
+    // the window is open, as for the options.
+    void N13Click();
     void LinkLabel1Click();
     void N3Click();
     void TrayClick(Qt::MouseButton button);
@@ -174,6 +177,7 @@ public:
     QAction* N9 = nullptr;
     QAction* N12 = nullptr; // "Интервально": the order by memory
     QAction* N11 = nullptr;
+    QAction* N13 = nullptr; // "Статистика"
     QAction* N3 = nullptr;
 
     QMenu* WStyleMenu = nullptr;

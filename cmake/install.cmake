@@ -9,6 +9,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS sorabi sorabi-pics RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The plot plugin, loaded by the window "Статистика" (see dialogs/CMakeLists.txt).
+install(TARGETS sorabi_charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorabi)
 install(FILES resources/sample.sb resources/strokes/kanjivg-strokes.qz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/sorabi)
 install(FILES resources/desktop/${SORABI_APP_ID}.desktop

@@ -15,10 +15,6 @@ constexpr qint64 kLongestCurve = 50 * 366;
 
 } // namespace
 
-QDate dateOf(qint64 day) {
-    return QDate(1970, 1, 1).addDays(day);
-}
-
 qint64 endOf(qint64 day) {
     return QDateTime(dateOf(day + 1), QTime(4, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
 }

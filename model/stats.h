@@ -57,7 +57,9 @@ struct Summary {
 // The first day of a period ending today; for Everything, firstDay.
 qint64 periodStart(Period period, qint64 today, qint64 firstDay);
 // The local date of a day, and the moment it ends (4:00 local time the next morning).
-QDate dateOf(qint64 day);
+inline QDate dateOf(qint64 day) {
+    return QDate(1970, 1, 1).addDays(day);
+}
 qint64 endOf(qint64 day);
 
 class Collector {

@@ -1,5 +1,7 @@
 #include "widgets/progressbar.h"
 
+#include <QMouseEvent>
+
 #include "widgets/devicebuffer.h"
 
 #include <QHelpEvent>
@@ -115,6 +117,12 @@ void TSpecialProgress::setTextCentered(bool centered) {
 
 void TSpecialProgress::setHintColor(const QColor& color) {
     m_hintColor = color;
+}
+
+void TSpecialProgress::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
+    QWidget::mouseReleaseEvent(e);
 }
 
 bool TSpecialProgress::event(QEvent* e) {

@@ -62,7 +62,12 @@ public:
 
     QSize sizeHint() const override { return {150, 15}; }
 
+signals:
+    // A left click on the bar (released over it).
+    void clicked();
+
 protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

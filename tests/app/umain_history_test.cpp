@@ -3,12 +3,14 @@
 #include "app/umain.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
+#include "dialogs/ustats.h"
 #include "model/deckcodec.h"
 #include "model/history.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
 #include "tests/support/scriptedanswerer.h"
+#include "widgets/progressbar.h"
 #include "widgets/spinedit.h"
 
 #include <QDateTime>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -111,6 +114,39 @@ TEST_F(HistoryWindowFixture, TheWindowMayGoWhileTheHistoryIsOpening) {
     runQueued();
     ReviewHistory h;
     EXPECT_TRUE(h.open(historyFile()));
+}
+
+// "Статистика" from the tray menu and from a click on either percentage bar: the run is paused
+// while the window is open and goes on after it; the window reads the history the trainer keeps.
+TEST_F(HistoryWindowFixture, TheStatisticsWindowPausesTheRun) {
+    auto f = startManual();
+    f->RBtnClick();
+    f->ResumeTraining();
+    ASSERT_FALSE(f->model().Paused);
+    const auto clickOn = [](QWidget* bar) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+    };
+    const std::function<void()> ways[] = {[&] { f->N13->trigger(); }, [&] { clickOn(f->ProgCurr); },
+                                          [&] {
+                                              clickOn(f->ProgAll);
+                                          }};
+    for (const auto& way : ways) {
+        ScriptedAnswerer answers;
+        bool shown = false;
+        answers.expectDialog(QStringLiteral("StatsForm"), [&](QDialog& d) {
+            shown = true;
+            EXPECT_TRUE(f->model().Paused);
+            EXPECT_TRUE(f->windowTitle().endsWith(s("[Пауза]")));
+            auto& stats = static_cast<TStatsForm&>(d);
+            stats.waitForFigures();
+            EXPECT_EQ(stats.summary().todayCards, 1);
+            return int(QDialog::Rejected);
+        });
+        way();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(f->model().Paused);
+    }
+    f->endWithoutQuestion();
 }
 
 // A history that cannot be opened is told once; gradings go on into the deck.

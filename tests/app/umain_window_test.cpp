@@ -129,8 +129,8 @@ TEST_F(WindowFixture, TrayMenuItemsAndTheirMarks) {
     for (const QAction* a : f->PopupMenu1->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(captions.join(u'|'),
-              s("Пауза|-|Сверху|Снизу|-|Случайно|Последовательно|Интервально|-|Настройки|-|"
-                "Выход"));
+              s("Пауза|-|Сверху|Снизу|-|Случайно|Последовательно|Интервально|-|Статистика|"
+                "Настройки|-|Выход"));
     // The order mark starts on "Последовательно" whatever order was loaded, and follows clicks.
     EXPECT_TRUE(f->N9->isChecked());
     EXPECT_EQ(f->model().Style, 0);

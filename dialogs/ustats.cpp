@@ -1,0 +1,353 @@
+#include "dialogs/ustats.h"
+
+#include "charts/chartsapi.h"
+#include "platform/messagebox.h"
+#include "platform/modal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLibrary>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Tab { PerDayTab, KnownTab, ForecastTab, CalendarTab, HoldsTab, TabCount };
+enum PageIndex { LoadingPage, EmptyPage, PlotPage };
+
+QString& chartsFolderForTests() {
+    static QString folder;
+    return folder;
+}
+
+// The plot plugin, loaded on first use and kept; null (with why) when it cannot be loaded.
+charts::MakeChart chartMaker(QString* why) {
+    static charts::MakeChart maker = nullptr;
+    static QString failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        QStringList folders;
+        if (!chartsFolderForTests().isEmpty())
+            folders << chartsFolderForTests();
+        folders << QCoreApplication::applicationDirPath() << QStringLiteral(SORABI_CHARTS_FOLDER);
+        for (const QString& folder : folders) {
+            auto* library = new QLibrary(QDir(folder).filePath(QLatin1String(charts::kPluginName)));
+            if (library->load()) {
+                maker =
+                    reinterpret_cast<charts::MakeChart>(library->resolve(charts::kMakeChartSymbol));
+                if (maker)
+                    break; // kept loaded for the rest of the run
+            }
+            failure = library->errorString();
+            delete library;
+        }
+    }
+    if (!maker && why)
+        *why = failure;
+    return maker;
+}
+
+QString duration(qint64 ms) {
+    const qint64 seconds = (ms + 500) / 1000;
+    if (seconds < 60)
+        return QStringLiteral("%1 с").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 мин %2 с").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 ч %2 мин").arg(seconds / 3600).arg(seconds % 3600 / 60);
+}
+
+QLabel* centredLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+constexpr int kCell = 11;
+constexpr int kGap = 2;
+constexpr int kWeeks = 53;
+
+} // namespace
+
+TCalendarView::TCalendarView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Calendar"));
+}
+
+void TCalendarView::setDays(std::vector<stats::DayCount> days) {
+    m_days = std::move(days);
+    m_most = 0;
+    for (const stats::DayCount& d : m_days)
+        m_most = std::max(m_most, d.total());
+    update();
+}
+
+QRect TCalendarView::cellRect(int index) const {
+    if (m_days.empty() || index < 0 || index >= int(m_days.size()))
+        return {};
+    const qint64 today = m_days.back().day;
+    const int todayRow = stats::dateOf(today).dayOfWeek() - 1; // Monday on top
+    const int slot = (kWeeks - 1) * 7 + todayRow - (int(m_days.size()) - 1 - index);
+    if (slot < 0)
+        return {};
+    const int left = (width() - (kWeeks * (kCell + kGap) - kGap)) / 2;
+    const int top = (height() - (7 * (kCell + kGap) - kGap)) / 2;
+    return QRect(left + slot / 7 * (kCell + kGap), top + slot % 7 * (kCell + kGap), kCell, kCell);
+}
+
+int TCalendarView::indexAt(const QPoint& p) const {
+    for (int i = 0; i < int(m_days.size()); ++i)
+        if (cellRect(i).contains(p))
+            return i;
+    return -1;
+}
+
+QSize TCalendarView::sizeHint() const {
+    return QSize(kWeeks * (kCell + kGap) + 16, 7 * (kCell + kGap) + 16);
+}
+
+void TCalendarView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor none(0xeb, 0xed, 0xf0);
+    const QColor shades[] = {QColor(0x9b, 0xe9, 0xa8), QColor(0x40, 0xc4, 0x63),
+                             QColor(0x30, 0xa1, 0x4e), QColor(0x21, 0x6e, 0x39)};
+    for (int i = 0; i < int(m_days.size()); ++i) {
+        const QRect r = cellRect(i);
+        if (r.isNull())
+            continue;
+        const int n = m_days[size_t(i)].total();
+        p.fillRect(r, n == 0 ? none : shades[std::min(3, (n - 1) * 4 / std::max(1, m_most))]);
+    }
+}
+
+bool TCalendarView::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const int i = indexAt(help->pos());
+        if (i >= 0) {
+            const stats::DayCount& d = m_days[size_t(i)];
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("%1: карточек %2")
+                                   .arg(stats::dateOf(d.day).toString(QStringLiteral("dd.MM.yyyy")))
+                                   .arg(d.total()),
+                               this, cellRect(i));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+TStatsForm::TStatsForm(StatsSource source, QWidget* parent)
+    : QDialog(parent), m_source(std::move(source)) {
+    setObjectName(QStringLiteral("StatsForm"));
+    setWindowTitle(QStringLiteral("Статистика"));
+    resize(640, 480);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* periodRow = new QHBoxLayout;
+    auto* periodLabel = new QLabel(QStringLiteral("Период:"), this);
+    PeriodBox = new QComboBox(this);
+    PeriodBox->setObjectName(QStringLiteral("PeriodBox"));
+    PeriodBox->addItems({QStringLiteral("30 дней"), QStringLiteral("3 месяца"),
+                         QStringLiteral("Год"), QStringLiteral("Всё время")});
+    periodLabel->setBuddy(PeriodBox);
+    periodRow->addWidget(periodLabel);
+    periodRow->addWidget(PeriodBox);
+    periodRow->addStretch();
+    layout->addLayout(periodRow);
+
+    auto* today = new QGroupBox(QStringLiteral("Сегодня"), this);
+    auto* todayLayout = new QVBoxLayout(today);
+    TodayLab = new QLabel(today);
+    TodayLab->setObjectName(QStringLiteral("TodayLab"));
+    todayLayout->addWidget(TodayLab);
+    layout->addWidget(today);
+
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    const QString names[TabCount] = {
+        QStringLiteral("Повторения по дням"), QStringLiteral("Сколько слов вы помните"),
+        QStringLiteral("Прогноз"), QStringLiteral("Календарь"), QStringLiteral("Память слов")};
+    for (int tab = 0; tab < TabCount; ++tab) {
+        auto* page = new QStackedWidget(Tabs);
+        page->addWidget(centredLabel(QStringLiteral("Загрузка…"), page));
+        page->addWidget(centredLabel(QStringLiteral("Пока нет повторений"), page));
+        if (tab == CalendarTab) {
+            Calendar = new TCalendarView(page);
+            page->addWidget(Calendar);
+        }
+        Pages.push_back(page);
+        Tabs->addTab(page, names[tab]);
+    }
+    layout->addWidget(Tabs, 1);
+    Calendar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Calendar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        QAction* save = menu.addAction(QStringLiteral("Сохранить изображение…"));
+        if (menu.exec(Calendar->mapToGlobal(at)) == save)
+            savePlot(Calendar);
+    });
+
+    connect(PeriodBox, &QComboBox::currentIndexChanged, this, [this] { readFigures(); });
+    showToday();
+    readFigures();
+}
+
+TStatsForm::~TStatsForm() {
+    // A worker posts to this window when done: each is let finish first.
+    for (std::future<void>& worker : m_workers)
+        worker.wait();
+}
+
+void TStatsForm::setChartsFolder(const QString& folder) {
+    chartsFolderForTests() = folder;
+}
+
+void TStatsForm::readFigures() {
+    const int generation = ++m_generation;
+    for (QStackedWidget* page : Pages)
+        page->setCurrentIndex(LoadingPage);
+    // Finished workers are let go; running ones are waited for only when the window goes.
+    std::erase_if(m_workers, [](const std::future<void>& w) {
+        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    const auto period = stats::Period(std::clamp(PeriodBox->currentIndex(), 0, 3));
+    const qint64 now = m_source.now ? m_source.now() : QDateTime::currentMSecsSinceEpoch();
+    m_workers.push_back(std::async(std::launch::async, [this, generation, period, now,
+                                                        file = m_source.historyFile,
+                                                        keys = m_source.deckKeys] {
+        stats::Collector collector(now, period, keys);
+        QString error;
+        if (QFileInfo::exists(file)) {
+            ReviewHistory history;
+            if (history.open(file)) {
+                const bool whole =
+                    history.forEachWord([&](const QString& kanji, const QString& kana,
+                                            const std::vector<std::pair<qint64, bool>>& reviews) {
+                        collector.addWord(wordKey(kanji, kana), reviews);
+                    });
+                if (!whole)
+                    error = history.error();
+                const qint64 today = fsrs::dayOf(now);
+                collector.addAnswerTimeToday(
+                    history.answerMsBetween(stats::endOf(today - 1), stats::endOf(today)));
+            } else {
+                error = history.error();
+            }
+        }
+        const stats::Summary summary = collector.finish();
+        QMetaObject::invokeMethod(
+            this,
+            [this, summary, generation, error] {
+                m_readError = error;
+                showFigures(summary, generation);
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void TStatsForm::waitForFigures() {
+    for (std::future<void>& worker : m_workers)
+        worker.wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TStatsForm::showFigures(const stats::Summary& summary, int generation) {
+    if (generation != m_generation)
+        return; // a later period was chosen meanwhile
+    m_summary = summary;
+    showToday();
+    for (int tab = 0; tab < TabCount; ++tab) {
+        QStackedWidget* page = Pages[size_t(tab)];
+        if (!m_readError.isEmpty()) {
+            auto* label = static_cast<QLabel*>(page->widget(EmptyPage));
+            label->setText(
+                QStringLiteral("Не удалось прочитать историю повторений: %1").arg(m_readError));
+            page->setCurrentIndex(EmptyPage);
+            continue;
+        }
+        if (summary.empty) {
+            page->setCurrentIndex(EmptyPage);
+            continue;
+        }
+        if (tab == CalendarTab) {
+            Calendar->setDays(summary.calendar);
+        } else {
+            if (QWidget* old = page->widget(PlotPage)) {
+                page->removeWidget(old);
+                old->deleteLater();
+            }
+            page->addWidget(makePlot(tab));
+        }
+        page->setCurrentIndex(PlotPage);
+    }
+}
+
+QWidget* TStatsForm::makePlot(int tab) {
+    QString why;
+    const charts::MakeChart make = chartMaker(&why);
+    QWidget* page = Pages[size_t(tab)];
+    if (!make)
+        return centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page);
+    const charts::Chart chart = tab == PerDayTab     ? charts::Chart::PerDay
+                                : tab == KnownTab    ? charts::Chart::Known
+                                : tab == ForecastTab ? charts::Chart::Forecast
+                                                     : charts::Chart::Holds;
+    QWidget* plot = make(chart, m_summary, page);
+    plot->setObjectName(QStringLiteral("Plot%1").arg(tab));
+    plot->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& at) {
+        QMenu menu(this);
+        QAction* save = menu.addAction(QStringLiteral("Сохранить изображение…"));
+        if (menu.exec(plot->mapToGlobal(at)) == save)
+            savePlot(plot);
+    });
+    return plot;
+}
+
+QWidget* TStatsForm::plot(int tab) const {
+    if (tab < 0 || tab >= int(Pages.size()))
+        return nullptr;
+    QStackedWidget* page = Pages[size_t(tab)];
+    return page->currentIndex() == PlotPage ? page->widget(PlotPage) : nullptr;
+}
+
+void TStatsForm::showToday() {
+    const stats::Summary& s = m_summary;
+    const QString share = s.todayCards > 0
+                              ? QStringLiteral("%1%").arg(s.todayRemembered * 100 / s.todayCards)
+                              : QStringLiteral("—");
+    TodayLab->setText(QStringLiteral("Карточек: %1    Вспомнили: %2    Время ответов: %3    "
+                                     "Дней подряд: %4")
+                          .arg(s.todayCards)
+                          .arg(share, duration(s.todayAnswerMs))
+                          .arg(s.streak));
+}
+
+void TStatsForm::savePlot(QWidget* plot) {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PlotDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PNG (*.png)")});
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(QStringLiteral("Статистика.png"));
+    if (platform::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    // At the screen's device pixel ratio, as the plot is on screen.
+    if (!plot->grab().save(path, "PNG"))
+        platform::showError(this, QStringLiteral("Не удалось сохранить изображение %1.").arg(path));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/stats.h"
+
+#include <QDialog>
+#include <QSet>
+#include <functional>
+#include <future>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+
+// Where the statistics come from: the history file, the open deck's words, the clock.
+struct StatsSource {
+    QString historyFile;
+    QSet<QString> deckKeys; // wordKey of the deck's words
+    std::function<qint64()> now;
+};
+
+// The last year, one square a day shaded by the number of cards; weeks are columns, Monday on
+// top, today in the last column.
+class TCalendarView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCalendarView(QWidget* parent = nullptr);
+    void setDays(std::vector<stats::DayCount> days);
+    // The square of a day (an index into the days), in widget coordinates.
+    QRect cellRect(int index) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override; // a tooltip per square
+
+private:
+    int indexAt(const QPoint& p) const;
+    std::vector<stats::DayCount> m_days;
+    int m_most = 0;
+};
+
+// The window "Статистика": today's figures and five plots over a chosen period. The figures are
+// read from the history on a worker thread; the window shows at once and the plots fill in.
+class TStatsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TStatsForm(StatsSource source, QWidget* parent = nullptr);
+    ~TStatsForm() override;
+
+    // The plugin's folder when it is not beside the program nor installed (tests).
+    static void setChartsFolder(const QString& folder);
+
+    QComboBox* PeriodBox = nullptr; // "30 дней", "3 месяца", "Год", "Всё время"
+    QLabel* TodayLab = nullptr;
+    QTabWidget* Tabs = nullptr;
+    TCalendarView* Calendar = nullptr;
+    // Each tab's page: "Загрузка…", "Пока нет повторений", or the plot.
+    std::vector<QStackedWidget*> Pages;
+
+    // Waits for the worker and shows what it read (tests; the window does it by itself).
+    void waitForFigures();
+    const stats::Summary& summary() const { return m_summary; }
+    // The plot of a tab, or null while there is none.
+    QWidget* plot(int tab) const;
+    // Saves a plot as a PNG file chosen by the user.
+    void savePlot(QWidget* plot);
+
+private:
+    void readFigures();
+    void showFigures(const stats::Summary& summary, int generation);
+    void showToday();
+    QWidget* makePlot(int tab);
+
+    StatsSource m_source;
+    stats::Summary m_summary;
+    QString m_readError;
+    int m_generation = 0;
+    std::vector<std::future<void>> m_workers;
+};
