@@ -175,6 +175,7 @@ TForm2::~TForm2() {
         m_historyOpening.wait();
     m_model.onChange = nullptr;
     m_model.history = nullptr;
+    m_model.memories = nullptr;
     // The dialog's credits put back the delay they found when it was made; this window's goes
     // back after them.
     delete AboutForm;

@@ -275,6 +275,10 @@ void TForm2::ShowCard(bool newCard) {
         m_cardShownAt = QDateTime::currentMSecsSinceEpoch();
     }
     setBar(ProgCurr, w.Attempts, w.Misses);
+    // A word never graded, here or in the history, is new rather than 0% remembered.
+    const bool neverGraded =
+        w.Attempts == 0 && !m_memories.contains(wordKey(w.Kanji, w.Kana));
+    ProgCurr->setSpecialText(neverGraded ? QStringLiteral("новое") : QString());
     setBar(ProgAll, m.Dict.TotalAttempts, m.Dict.TotalMisses);
     SBar->setPanelText(
         kCounterPanel,
@@ -383,6 +387,7 @@ void TForm2::reloadMemories() {
     if (!m_history)
         return;
     m_memories = m_history->memories();
+    m_model.memories = &m_memories;
     m_learner = scheduler::learnerOf(m_memories);
     forgetMemoryLookup();
 }

@@ -7,9 +7,9 @@
 // rename it over the deck), against writing the same bytes straight into a file without sync or
 // rename, the floor of any write. The goal is at most 5 ms, and within 5x the plain write: the
 // sync and the rename may cost a few plain writes, no more.
+#include "bench/ratioreporter.h"
 #include "model/deckcodec.h"
 #include "model/trainermodel.h"
-#include "bench/ratioreporter.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -3,6 +3,7 @@
 #include "dialogs/uedit.h"
 #include "model/history.h"
 #include "model/kindfont.h"
+#include "model/stats.h"
 #include "model/trainermodel.h"
 #include "platform/colors.h"
 #include "platform/fontdialog.h"
@@ -15,10 +16,12 @@
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -29,9 +32,11 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -91,9 +96,16 @@ void setRadio(QRadioButton* b, bool checked) {
 }
 
 // Grid lines between the cells of the word list.
+// Draws the grid lines of the word list, and centres every column but the first (one rule
+// for all rows: no alignment is stored per item).
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() > 0)
+            option->displayAlignment = Qt::AlignCenter;
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
@@ -106,6 +118,71 @@ public:
 };
 
 constexpr int kListButtonTop = 280;
+
+// The word list's columns: the deck's three, then what the counts and the history tell.
+enum Column { KanjiCol, KanaCol, TranslationCol, AttemptsCol, MissesCol, MemoryCol, DueCol };
+
+// A row of the word list. It knows its word (an index into the deck) and sorts by the column's
+// key: the first column by the index, which brings the deck's own order back.
+class WordItem : public QTreeWidgetItem {
+public:
+    WordItem(const QStringList& texts, int word, const TSetupForm& form)
+        : QTreeWidgetItem(texts), m_word(word), m_form(form) {}
+    int word() const { return m_word; }
+    // The columns after the deck's three are written when they are drawn, from the row's keys:
+    // a list of many words makes no texts it does not show.
+    QVariant data(int column, int role) const override {
+        if (column < AttemptsCol || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return QTreeWidgetItem::data(column, role);
+        if (role == Qt::ToolTipRole)
+            return {};
+        const TSetupForm::RowKeys& k = m_form.rowKeys(m_word);
+        switch (column) {
+        case AttemptsCol:
+            return QString::number(k.attempts);
+        case MissesCol:
+            return QString::number(k.misses);
+        case MemoryCol:
+            if (k.recall >= 0)
+                return QString(QString::number(qRound(k.recall * 100)) + u'%');
+            return k.isNew ? QStringLiteral("новое") : QString();
+        case DueCol:
+            return k.recall >= 0 ? stats::dateOf(k.dueDay).toString(QStringLiteral("dd.MM.yyyy"))
+                                 : QString();
+        default:
+            return {};
+        }
+    }
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : KanjiCol;
+        const int b = static_cast<const WordItem&>(other).m_word;
+        const TSetupForm::RowKeys& x = m_form.rowKeys(m_word);
+        const TSetupForm::RowKeys& y = m_form.rowKeys(b);
+        switch (column) {
+        case KanaCol:
+        case TranslationCol:
+            return QString::localeAwareCompare(text(column), other.text(column)) < 0;
+        case AttemptsCol:
+            return x.attempts < y.attempts;
+        case MissesCol:
+            return x.misses < y.misses;
+        case MemoryCol:
+            return x.recall < y.recall;
+        case DueCol:
+            return x.due < y.due;
+        default:
+            return m_word < b;
+        }
+    }
+
+private:
+    int m_word;
+    const TSetupForm& m_form;
+};
+
+int wordOf(const QTreeWidgetItem* item) {
+    return item ? static_cast<const WordItem*>(item)->word() : -1;
+}
 
 } // namespace
 
@@ -262,14 +339,33 @@ void TSetupForm::createDeckTab(QWidget* page) {
     DicList->setSelectionBehavior(QAbstractItemView::SelectRows);
     DicList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DicList->setItemDelegate(new GridDelegate(DicList));
-    DicList->setHeaderLabels(
-        {QStringLiteral("Кандзи"), QStringLiteral("Кана"), QStringLiteral("Перевод")});
-    DicList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
-    DicList->headerItem()->setTextAlignment(2, Qt::AlignCenter);
-    DicList->header()->setStretchLastSection(true);
+    DicList->setHeaderLabels({QStringLiteral("Кандзи"), QStringLiteral("Кана"),
+                              QStringLiteral("Перевод"), QStringLiteral("Попыток"),
+                              QStringLiteral("Ошибок"), QStringLiteral("Память"),
+                              QStringLiteral("Повтор")});
+    for (int column = KanaCol; column <= DueCol; ++column)
+        DicList->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+    DicList->header()->setStretchLastSection(false);
     DicList->header()->setSectionsMovable(false);
-    DicList->setColumnWidth(0, 85);
-    DicList->setColumnWidth(1, 90);
+    DicList->setColumnWidth(KanjiCol, 85);
+    DicList->setColumnWidth(KanaCol, 90);
+    DicList->setColumnWidth(TranslationCol, 150);
+    for (int column = AttemptsCol; column <= MemoryCol; ++column)
+        DicList->setColumnWidth(column, 62);
+    DicList->setColumnWidth(DueCol, 80);
+    // Sorted by a click on a header, the same column again turning the order round. Sorting is
+    // not left on, so a list filled in deck order is not sorted again.
+    DicList->header()->setSectionsClickable(true);
+    DicList->header()->setSortIndicatorShown(true);
+    DicList->header()->setSortIndicator(KanjiCol, Qt::AscendingOrder);
+    connect(DicList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const QHeaderView* header = DicList->header();
+        const bool turn = header->sortIndicatorSection() == column &&
+                          header->sortIndicatorOrder() == Qt::AscendingOrder;
+        DicList->sortByColumn(column, turn ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    // A word's last ten reviews, read from the history when the tooltip is asked for.
+    DicList->viewport()->installEventFilter(this);
     // The selection stays visible when the list loses the focus.
     QPalette p = DicList->palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -424,12 +520,16 @@ void TSetupForm::BitBtn1Click() {
     m.ActiveCount = 0;
     if (!m.DeckLoaded)
         return;
-    for (qint32 i = 0; i < m.WordCount && i < DicList->topLevelItemCount(); ++i) {
-        TDictRec& w = m.Dict.Words[size_t(i)];
-        w.Active = DicList->topLevelItem(i)->checkState(0) == Qt::Checked;
-        if (w.Active)
-            m.ActiveList.push_back(i);
+    // The rows may be sorted by any column: each knows its word.
+    for (int row = 0; row < DicList->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = DicList->topLevelItem(row);
+        const int i = wordOf(item);
+        if (i >= 0 && i < m.WordCount)
+            m.Dict.Words[size_t(i)].Active = item->checkState(KanjiCol) == Qt::Checked;
     }
+    for (qint32 i = 0; i < m.WordCount; ++i)
+        if (m.Dict.Words[size_t(i)].Active)
+            m.ActiveList.push_back(i);
     m.ActiveCount = qint32(m.ActiveList.size());
 }
 
@@ -511,26 +611,98 @@ void TSetupForm::FillDeckList() {
     if (m_model.WordCount < 0)
         return;
     DicList->setUpdatesEnabled(false);
+    // The memory columns are worked out per word when first drawn or sorted by.
+    m_readMemories.clear();
+    if (!m_model.memories && m_model.history)
+        m_readMemories = m_model.history->memories();
+    m_rowKeys.assign(size_t(m_model.WordCount), RowKeys());
+    m_listNow = QDateTime::currentMSecsSinceEpoch();
+    m_listShift = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000 - 4 * 3600 * 1000;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(m_model.WordCount);
     for (qint32 i = 0; i < m_model.WordCount; ++i) {
         const TDictRec& w = m_model.Dict.Words[size_t(i)];
-        auto* item = new QTreeWidgetItem({w.Kanji, w.Kana, w.Translation});
+        auto* item = new WordItem({w.Kanji, w.Kana, w.Translation}, i, *this);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, w.Active ? Qt::Checked : Qt::Unchecked);
-        item->setTextAlignment(1, Qt::AlignCenter);
-        item->setTextAlignment(2, Qt::AlignCenter);
+        item->setCheckState(KanjiCol, w.Active ? Qt::Checked : Qt::Unchecked);
         rows << item;
     }
     DicList->addTopLevelItems(rows);
+    // In deck order as made; another order chosen in the list is kept.
+    const QHeaderView* header = DicList->header();
+    if (header->sortIndicatorSection() != KanjiCol ||
+        header->sortIndicatorOrder() != Qt::AscendingOrder)
+        DicList->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
     DicList->setCurrentItem(nullptr);
     DicList->clearSelection();
     DicList->setUpdatesEnabled(true);
 }
 
+const TSetupForm::RowKeys& TSetupForm::rowKeys(int word) const {
+    static const RowKeys none;
+    if (word < 0 || size_t(word) >= m_rowKeys.size() || word >= m_model.WordCount)
+        return none;
+    RowKeys& keys = m_rowKeys[size_t(word)];
+    if (keys.ready)
+        return keys;
+    keys.ready = true;
+    const TDictRec& w = m_model.Dict.Words[size_t(word)];
+    keys.attempts = w.Attempts;
+    keys.misses = w.Misses;
+    const QHash<QString, WordMemory>& memories =
+        m_model.memories ? *m_model.memories : m_readMemories;
+    const auto memory = memories.constFind(wordKey(w.Kanji, w.Kana));
+    if (memory == memories.cend()) {
+        // Never graded; a word with counts but no history has no figures.
+        keys.isNew = w.Attempts == 0 || m_model.history;
+        return keys;
+    }
+    static const fsrs::Model model;
+    constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+    keys.recall = model.retrievability(double(m_listNow - memory->lastAt) / double(kDayMs),
+                                       memory->state.stability);
+    keys.due = memory->lastAt + qint64(memory->state.stability * double(kDayMs));
+    // The model's day (it turns at 4:00) by today's offset from UTC: a daylight saving change
+    // between now and then moves the turn by an hour at most.
+    const qint64 local = keys.due + m_listShift;
+    keys.dueDay = local >= 0 ? local / kDayMs : (local - kDayMs + 1) / kDayMs;
+    return keys;
+}
+
 int TSetupForm::selectedRow() const {
     const QList<QTreeWidgetItem*> selected = DicList->selectedItems();
-    return selected.isEmpty() ? -1 : DicList->indexOfTopLevelItem(selected.first());
+    return selected.isEmpty() ? -1 : wordOf(selected.first());
+}
+
+QString TSetupForm::reviewsTip(int word) const {
+    if (!m_model.history || word < 0 || word >= m_model.WordCount)
+        return {};
+    const TDictRec& w = m_model.Dict.Words[size_t(word)];
+    const std::vector<Review> reviews = m_model.history->reviewsOf(w.Kanji, w.Kana);
+    if (reviews.empty())
+        return {};
+    QStringList lines;
+    for (size_t i = reviews.size() > 10 ? reviews.size() - 10 : 0; i < reviews.size(); ++i)
+        lines << QStringLiteral("%1  %2").arg(
+            QDateTime::fromMSecsSinceEpoch(reviews[i].at)
+                .toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+            reviews[i].remembered ? QStringLiteral("Вспомнил") : QStringLiteral("Не вспомнил"));
+    return lines.join(u'\n');
+}
+
+bool TSetupForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DicList->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QTreeWidgetItem* item = DicList->itemAt(help->pos());
+        const QString tip = item ? reviewsTip(wordOf(item)) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, DicList->viewport(),
+                               DicList->visualItemRect(item));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSetupForm::AddBtnClick() {
@@ -565,8 +737,11 @@ void TSetupForm::EditBtnClick() {
         w.Kana = EditForm->KWrdEdit->text();
         w.Translation = EditForm->TrWrdEdit->text();
         // A word is known to the history by its kanji and kana: its reviews go with it.
-        if (m_model.history)
+        if (m_model.history) {
             m_model.history->rename(oldKanji, oldKana, w.Kanji, w.Kana);
+            // The main window's memories know the old name until it reads them again.
+            m_model.memories = nullptr;
+        }
         m_model.changed(TrainerModel::Change::Deck);
     }
     FillDeckList();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/history.h"
+
 #include <QDialog>
+#include <limits>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -25,6 +29,21 @@ class TSetupForm : public QDialog {
     Q_OBJECT
 
 public:
+    // What the rows of the word list sort by, per word of the deck.
+    struct RowKeys {
+        qint32 attempts = 0;
+        qint32 misses = 0;
+        double recall = -1;                              // -1: no memory, before 0%
+        qint64 due = std::numeric_limits<qint64>::min(); // when recall falls below 90%
+        qint64 dueDay = 0;                               // its day, as the model counts days
+        bool isNew = false;                              // never graded: "новое"
+        bool ready = false;
+    };
+    // A word's keys (an index into the deck), worked out when first asked for.
+    const RowKeys& rowKeys(int word) const;
+    // The last ten reviews of a word (an index into the deck), a line each, for its tooltip
+    // in the word list; empty without a history.
+    QString reviewsTip(int word) const;
     explicit TSetupForm(TrainerModel& model, QWidget* parent = nullptr);
 
     // The word editor used by Add and Edit (created after this dialog).
@@ -106,8 +125,13 @@ private:
     // The check of FNameEditExit: false (after the message, with the field put back) when the
     // named file does not exist.
     bool checkDeckFileName();
-    // The row of DicList that is selected, or -1.
+    // The word of the row of DicList that is selected (whatever the order of the rows), or -1.
     int selectedRow() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TrainerModel& m_model;
+    mutable std::vector<RowKeys> m_rowKeys;
+    QHash<QString, WordMemory> m_readMemories; // when the main window lends none
+    qint64 m_listNow = 0;                      // the list's moment, for every row alike
+    qint64 m_listShift = 0;
 };

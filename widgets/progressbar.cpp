@@ -108,6 +108,13 @@ void TSpecialProgress::setTextOption(TTextOption option) {
     markDirty();
 }
 
+void TSpecialProgress::setSpecialText(const QString& text) {
+    if (text == m_specialText)
+        return;
+    m_specialText = text;
+    markDirty();
+}
+
 void TSpecialProgress::setTextCentered(bool centered) {
     if (centered == m_textCentered)
         return;
@@ -276,7 +283,8 @@ void TSpecialProgress::drawRamp() {
 void TSpecialProgress::drawText() {
     if (m_textOption != toPercent)
         return;
-    const QString text = QString::number(Percent()) + u'%';
+    const QString text =
+        m_specialText.isEmpty() ? QString::number(Percent()) + u'%' : m_specialText;
     QPainter painter(&Buffer);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::ButtonText));

@@ -46,6 +46,9 @@ public:
     // Centred on the whole bar, or else at the left of the interior; vertically always centred.
     bool textCentered() const { return m_textCentered; }
     void setTextCentered(bool centered);
+    // A text shown in place of the percentage while it is not empty.
+    QString specialText() const { return m_specialText; }
+    void setSpecialText(const QString& text);
     // The background of the tooltip while the mouse rests on the bar. An invalid colour (the
     // default) leaves tooltips as the application shows them.
     QColor hintColor() const { return m_hintColor; }
@@ -95,6 +98,7 @@ private:
     QRgb EndRGB;
     TTextOption m_textOption = toNone;
     bool m_textCentered = false;
+    QString m_specialText;
     QColor m_hintColor;
     // The application's tooltip palette while this bar's tooltip shows in its own colour.
     std::optional<QPalette> m_savedToolTipPalette;

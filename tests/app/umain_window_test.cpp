@@ -169,6 +169,7 @@ TEST_F(WindowFixture, CardRefreshesTheKindMenusTheCounterAndTheBars) {
     EXPECT_EQ(f->ProgCurr->Position(), 2);
     EXPECT_EQ(f->ProgCurr->Percent(), 67);
     EXPECT_EQ(f->ProgCurr->FilledWidth(), 61);
+    EXPECT_EQ(f->ProgCurr->specialText(), QString());
     EXPECT_EQ(f->ProgAll->Percent(), 80);
 
     showAt(*f, 1); // no kanji: the kanji items are off
@@ -181,12 +182,15 @@ TEST_F(WindowFixture, CardRefreshesTheKindMenusTheCounterAndTheBars) {
     EXPECT_EQ(f->ProgCurr->Maximum(), 2);
     EXPECT_EQ(f->ProgCurr->Position(), 0);
     EXPECT_EQ(f->ProgCurr->Percent(), 0);
+    EXPECT_EQ(f->ProgCurr->specialText(), s("новое")); // not "0%"
+    EXPECT_EQ(f->ProgAll->specialText(), QString());
 
     // Grading shows in the bars only with the next card.
     f->FBtnClick();
     EXPECT_EQ(f->ProgAll->Percent(), 80);
     f->ShowCard(false);
     EXPECT_EQ(f->ProgAll->Percent(), 67);
+    EXPECT_EQ(f->ProgCurr->specialText(), QString()); // missed once: 0%
 }
 
 TEST_F(WindowFixture, LabelMenuMovesTheOtherLabelOutOfTheWay) {

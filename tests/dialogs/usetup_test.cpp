@@ -1,6 +1,7 @@
-#include "model/trainermodel.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
+#include "model/history.h"
+#include "model/trainermodel.h"
 #include "platform/fontdialog.h"
 #include "platform/modal.h"
 #include "tests/support/deckbytes.h"
@@ -12,6 +13,7 @@
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -435,4 +437,85 @@ TEST_F(SetupFixture, WithoutADeckTheEditorHasNothingToDo) {
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("copy.sb"))));
     ok();
     EXPECT_TRUE(model.ActiveList.empty());
+}
+
+// The word list's columns after the deck's three: attempts and misses from the deck, memory now
+// and the day it falls below 90% from the history ("новое" for a word never graded); every
+// column sorts the rows, the first brings the deck's order back, and each row keeps its word for
+// editing and for the switches; a word's tooltip lists its last ten reviews.
+TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
+    ReviewHistory history;
+    ASSERT_TRUE(history.open(dir.file(QStringLiteral("history.db"))));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 kDay = 24 * 3600 * 1000;
+    const auto grade = [&](const char* kanji, const char* kana, qint64 at, bool remembered) {
+        Review r;
+        r.kanji = s(kanji);
+        r.kana = s(kana);
+        r.at = at;
+        r.remembered = remembered;
+        ASSERT_TRUE(history.add(r));
+    };
+    for (int i = 12; i >= 1; --i)
+        grade("犬", "いぬ", now - i * kDay, i != 3); // reviewed daily: well held
+    grade("猫", "ねこ", now - 60 * kDay, true);      // long ago: mostly gone
+    std::vector<TDictRec> words = {word("猫", "ねこ", "кошка"), word("犬", "いぬ", "собака"),
+                                   word("鳥", "とり", "птица", false)};
+    words[0].Attempts = 4;
+    words[0].Misses = 1;
+    words[1].Attempts = 12;
+    words[1].Misses = 1;
+    loadWords(words);
+    model.history = &history;
+    show();
+
+    QTreeWidget* list = form.DicList;
+    ASSERT_EQ(list->columnCount(), 7);
+    QStringList headers;
+    for (int c = 0; c < 7; ++c)
+        headers << list->headerItem()->text(c);
+    EXPECT_EQ(headers.join(u'|'), s("Кандзи|Кана|Перевод|Попыток|Ошибок|Память|Повтор"));
+    const auto column = [&](int c) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << row(i)->text(c);
+        return texts.join(u'|');
+    };
+    EXPECT_EQ(column(0), s("猫|犬|鳥"));
+    EXPECT_EQ(column(3), s("4|12|0"));
+    EXPECT_EQ(column(4), s("1|1|0"));
+    EXPECT_EQ(row(2)->text(5), s("новое"));
+    EXPECT_TRUE(row(0)->text(5).endsWith(u'%'));
+    const auto memory = history.memoryOf(s("犬"), s("いぬ"));
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(row(1)->text(6), QDateTime::fromMSecsSinceEpoch(
+                                   memory->lastAt + qint64(memory->state.stability * kDay))
+                                   .toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(row(2)->text(6), QString());
+
+    list->sortByColumn(5, Qt::DescendingOrder); // best held first, new words last
+    EXPECT_EQ(column(0), s("犬|猫|鳥"));
+    list->sortByColumn(3, Qt::AscendingOrder);
+    EXPECT_EQ(column(0), s("鳥|猫|犬"));
+    list->sortByColumn(2, Qt::AscendingOrder); // by translation
+    EXPECT_EQ(column(0), s("猫|鳥|犬"));
+
+    // Sorted, a row still stands for its own word: 猫 switched off in the first row, 鳥 on in
+    // the second, 犬 selected in the last.
+    row(0)->setCheckState(0, Qt::Unchecked);
+    row(1)->setCheckState(0, Qt::Checked);
+    list->setCurrentItem(row(2));
+    EXPECT_TRUE(form.reviewsTip(1).startsWith(
+        QDateTime::fromMSecsSinceEpoch(now - 10 * kDay).toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_EQ(form.reviewsTip(1).count(u'\n'), 9); // the last ten of twelve
+    EXPECT_TRUE(form.reviewsTip(1).contains(s("Не вспомнил")));
+    EXPECT_EQ(form.reviewsTip(2), QString());
+    list->sortByColumn(0, Qt::AscendingOrder); // the deck's order again
+    EXPECT_EQ(column(0), s("猫|犬|鳥"));
+    EXPECT_TRUE(list->currentItem() == row(1));
+    ok();
+    EXPECT_FALSE(model.Dict.Words[0].Active);
+    EXPECT_TRUE(model.Dict.Words[1].Active);
+    EXPECT_TRUE(model.Dict.Words[2].Active);
+    model.history = nullptr;
 }

@@ -39,6 +39,8 @@ e2e_init
 app=$work/app
 mkdir -p "$app"
 cp "$program" "$app/sorabi"
+# The plot plugin of the statistics window lives beside the program.
+cp "$(dirname "$program")/libsorabi_charts.so" "$app/"
 cp "$data/sorabi.ini" "$data/words.sb" "$app/"
 start_program "$app"
 wait_for 60 "the main window with the deck loaded" alive_and find_window '^Sorabi v\.0\.9\.2 \[words\.sb\] $'
@@ -50,6 +52,31 @@ top_extent=$(xprop -id "$win" _NET_FRAME_EXTENTS | awk -F'[=,]' '{ print $4 + 0 
 [ "$cy" -eq "$top_extent" ] || fail "the frame's top is at $((cy - top_extent)), expected 0"
 
 click_grade 182 # "Вспомнил"
+
+# A click on the deck's percentage bar (the second panel of the status bar) opens "Статистика";
+# the run is paused while it is open and goes on after it.
+title_of() { xdotool getwindowname "$win"; }
+paused() { [[ "$(title_of)" == *"[Пауза]" ]]; }
+settle_window
+timeout 20 xdotool mousemove "$((cx + 146))" "$((cy + ch - 9))" sleep 0.05 click 1 ||
+    fail "could not click the percentage bar"
+find_stats() {
+    stats=$(xdotool search --all --pid "$sorabi" --onlyvisible --name '^Статистика$' 2>/dev/null | head -n1)
+    [ -n "$stats" ]
+}
+wait_for 30 "the statistics window" alive_and find_stats
+paused || fail "the run is not paused while the statistics are open: $(title_of)"
+sleep 1 # the plots fill in
+if command -v import >/dev/null; then
+    import -window root "$work/statistics.png" 2>/dev/null || true
+    echo "statistics window: $work/statistics.png"
+fi
+# The window is gone before xdotool is done with it: its complaint about that is no failure.
+xdotool key --window "$stats" Escape 2>/dev/null || true
+xdotool keyup Escape
+stats_closed() { ! find_stats; }
+wait_for 30 "the statistics window to close" alive_and stats_closed
+wait_for 10 "the run to go on" alive_and eval '! paused'
 
 screenshot
 

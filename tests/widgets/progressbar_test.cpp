@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -380,4 +381,36 @@ TEST(SpecialProgress, TooltipInHintColour) {
     QApplication::sendEvent(bar.get(), &leave);
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), usual);
     QToolTip::hideText();
+}
+
+// A special text ("новое" for a word never graded) is drawn in place of the percentage, and goes
+// when it is cleared; a left click released on the bar reports itself, other clicks do not.
+TEST(SpecialProgress, SpecialTextAndClicks) {
+    auto bar = makeBar(94);
+    showCounts(*bar, 1, 1);
+    bar->setFont(QFont(bar->font().family(), 8)); // drawn anew
+    const QImage percent = bar->buffer().copy();  // "0%"
+    bar->setSpecialText(QStringLiteral("новое"));
+    const QImage special = bar->buffer().copy();
+    bar->setSpecialText(QString());
+    int differ = 0, back = 0;
+    for (int y = 0; y < percent.height(); ++y)
+        for (int x = 0; x < percent.width(); ++x) {
+            differ += special.pixel(x, y) != percent.pixel(x, y);
+            back += bar->buffer().pixel(x, y) != percent.pixel(x, y);
+        }
+    EXPECT_GT(differ, 20);
+    EXPECT_EQ(back, 0);
+
+    int clicks = 0;
+    QObject::connect(bar.get(), &TSpecialProgress::clicked, [&] { ++clicks; });
+    const auto release = [&](Qt::MouseButton button, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), button, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(bar.get(), &e);
+    };
+    release(Qt::LeftButton, QPoint(10, 7));
+    release(Qt::RightButton, QPoint(10, 7));
+    release(Qt::LeftButton, QPoint(200, 7)); // dragged off the bar
+    EXPECT_EQ(clicks, 1);
 }

@@ -1,0 +1,230 @@
+// The window "Статистика" and the word list, timed on the offscreen platform:
+// - the window with a history of 1,000,000 reviews over 10,000 words: shown (goal: at most
+//   300 ms) and its figures read on the worker (the plots fill in after), for 30 days and for
+//   everything;
+// - the options' word list of 20,000 words with its memory columns (from a history of every
+//   word), against the list as it was filled before them (three columns, no sort, no history),
+//   in the same run (goal: at most 1.2x).
+#include "dialogs/uedit.h"
+#include "dialogs/usetup.h"
+#include "dialogs/ustats.h"
+#include "model/trainermodel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kDay = 24 * 60 * kMinute;
+
+QString kanjiOf(int i) {
+    return QStringLiteral("漢字%1").arg(i);
+}
+QString kanaOf(int i) {
+    return QStringLiteral("かな%1").arg(i);
+}
+
+const qint64 kNow = QDateTime::currentMSecsSinceEpoch();
+
+// reviews reviews of words words over the last year, written as another tool would, then
+// opened once so the memory table is current.
+QString history(QTemporaryDir& dir, int words, int reviews) {
+    const QString path = dir.filePath(QStringLiteral("history.db"));
+    {
+        ReviewHistory h;
+        if (!h.open(path))
+            return {};
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO reviews(id, at, kanji, kana, remembered, answer_ms) "
+                       "VALUES(?, ?, ?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    QRandomGenerator random(5);
+    const qint64 start = kNow - 365 * kDay;
+    for (int n = 0; n < reviews; ++n) {
+        const int word = int(random.bounded(words));
+        const QByteArray id = ReviewHistory::newId().toLatin1();
+        const QByteArray kanji = kanjiOf(word).toUtf8(), kana = kanaOf(word).toUtf8();
+        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, start + qint64(n) * (365 * kDay / reviews));
+        sqlite3_bind_text(insert, 3, kanji.constData(), int(kanji.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, kana.constData(), int(kana.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 5, random.bounded(10) < 8 ? 1 : 0);
+        sqlite3_bind_int(insert, 6, 1000 + int(random.bounded(8000)));
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ReviewHistory h;
+    h.open(path);
+    return path;
+}
+
+const QString& millionReviews() {
+    static QTemporaryDir dir;
+    static const QString path = history(dir, 10000, 1000000);
+    return path;
+}
+
+StatsSource source() {
+    StatsSource s;
+    s.historyFile = millionReviews();
+    for (int i = 0; i < 10000; ++i)
+        s.deckKeys.insert(wordKey(kanjiOf(i), kanaOf(i)));
+    return s;
+}
+
+// Until the window is on the (offscreen) screen, its first paint done; the figures come later.
+void BM_StatsWindowShows(benchmark::State& state) {
+    const StatsSource s = source();
+    for (auto _ : state) {
+        TStatsForm form(s);
+        form.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.isVisible());
+        state.PauseTiming();
+        form.waitForFigures(); // the worker is let finish outside the timing
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StatsWindowShows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the window's making to its figures shown, for the period of the argument.
+void BM_StatsFiguresReady(benchmark::State& state) {
+    const StatsSource s = source();
+    for (auto _ : state) {
+        TStatsForm form(s);
+        form.PeriodBox->setCurrentIndex(int(state.range(0)));
+        form.show();
+        form.waitForFigures();
+        benchmark::DoNotOptimize(form.summary().known.size());
+    }
+    state.SetLabel(state.range(0) == 0 ? "30 days" : "everything");
+}
+BENCHMARK(BM_StatsFiguresReady)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The options dialog over a deck of 20,000 words, every one with a history.
+struct ListDeck {
+    QTemporaryDir dir;
+    QString path = history(dir, 20000, 100000);
+    ReviewHistory h;
+    QHash<QString, WordMemory> memories;
+    TrainerModel model;
+    ListDeck() {
+        h.open(path);
+        memories = h.memories(); // as the main window keeps them
+        for (int i = 0; i < 20000; ++i) {
+            TDictRec w;
+            w.Kanji = kanjiOf(i);
+            w.Kana = kanaOf(i);
+            w.Translation = QStringLiteral("перевод %1").arg(i);
+            w.Attempts = i % 7;
+            w.Misses = i % 3;
+            model.Dict.Words.push_back(w);
+        }
+        model.WordCount = 20000;
+        model.DeckLoaded = true;
+        model.rebuildActiveList();
+        model.history = &h;
+        model.memories = &memories;
+    }
+};
+
+ListDeck& listDeck() {
+    static ListDeck deck;
+    return deck;
+}
+
+// The list as the options show it: the dialog shown, which fills the list.
+void BM_WordListOf20000(benchmark::State& state) {
+    ListDeck& deck = listDeck();
+    TSetupForm form(deck.model);
+    TEditForm edit;
+    form.EditForm = &edit;
+    for (auto _ : state) {
+        form.show();
+        benchmark::DoNotOptimize(form.DicList->topLevelItemCount());
+        state.PauseTiming();
+        form.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WordListOf20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same without a history: what the columns cost apart from reading the memories.
+void BM_WordListOf20000WithoutHistory(benchmark::State& state) {
+    ListDeck& deck = listDeck();
+    ReviewHistory* history = deck.model.history;
+    deck.model.history = nullptr;
+    deck.model.memories = nullptr;
+    TSetupForm form(deck.model);
+    TEditForm edit;
+    form.EditForm = &edit;
+    for (auto _ : state) {
+        form.show();
+        benchmark::DoNotOptimize(form.DicList->topLevelItemCount());
+        state.PauseTiming();
+        form.hide();
+        state.ResumeTiming();
+    }
+    deck.model.history = history;
+    deck.model.memories = &deck.memories;
+}
+BENCHMARK(BM_WordListOf20000WithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The list as it was filled before the memory columns: three columns, in deck order.
+void BM_WordListOf20000Before(benchmark::State& state) {
+    ListDeck& deck = listDeck();
+    QTreeWidget list;
+    list.setRootIsDecorated(false);
+    list.setUniformRowHeights(true);
+    list.setHeaderLabels(
+        {QStringLiteral("Кандзи"), QStringLiteral("Кана"), QStringLiteral("Перевод")});
+    list.show();
+    for (auto _ : state) {
+        list.clear();
+        list.setUpdatesEnabled(false);
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(deck.model.WordCount);
+        for (const TDictRec& w : deck.model.Dict.Words) {
+            auto* item = new QTreeWidgetItem({w.Kanji, w.Kana, w.Translation});
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, w.Active ? Qt::Checked : Qt::Unchecked);
+            item->setTextAlignment(1, Qt::AlignCenter);
+            item->setTextAlignment(2, Qt::AlignCenter);
+            rows << item;
+        }
+        list.addTopLevelItems(rows);
+        list.setCurrentItem(nullptr);
+        list.clearSelection();
+        list.setUpdatesEnabled(true);
+        benchmark::DoNotOptimize(list.topLevelItemCount());
+    }
+}
+BENCHMARK(BM_WordListOf20000Before)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TStatsForm::setChartsFolder(QStringLiteral(SORABI_CHARTS_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
