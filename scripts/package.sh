@@ -27,7 +27,8 @@ for path in ./usr/bin/sorabi ./usr/bin/sorabi-pics ./usr/share/sorabi/sample.sb 
     ./usr/share/metainfo/org.sorabi.Sorabi.metainfo.xml \
     ./usr/share/mime/packages/org.sorabi.Sorabi.xml ./usr/share/doc/sorabi/copyright \
     ./usr/share/doc/sorabi/changelog.gz ./usr/share/man/man1/sorabi.1.gz \
-    ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.sorabi.Sorabi.png; do
+    ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.sorabi.Sorabi.png \
+    "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/sorabi/libsorabi_charts.so"; do
     grep -q " $path\$" <<<"$contents" || { echo "package.sh: $path is missing from $deb" >&2; exit 1; }
 done
 
@@ -39,6 +40,11 @@ appstreamcli validate --no-net --pedantic "$unpacked/usr/share/metainfo/org.sora
 # lintian refuses to run as root unless told; errors fail, warnings and notes are shown.
 lintian --allow-root --fail-on error --tag-display-limit 0 "$deb" || {
     echo "package.sh: lintian found errors" >&2
+    exit 1
+}
+# The plot plugin's library comes with the package's dependencies.
+dpkg-deb --field "$deb" Depends | grep -q libqt6charts6 || {
+    echo "package.sh: the package does not depend on the chart library" >&2
     exit 1
 }
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Architecture\|Section\|Depends\|Recommends\|Installed-Size\):/&/p'

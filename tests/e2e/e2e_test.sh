@@ -67,9 +67,10 @@ find_stats() {
 wait_for 30 "the statistics window" alive_and find_stats
 paused || fail "the run is not paused while the statistics are open: $(title_of)"
 sleep 1 # the plots fill in
-if command -v import >/dev/null; then
-    import -window root "$work/statistics.png" 2>/dev/null || true
-    echo "statistics window: $work/statistics.png"
+# A picture of it to look at: kept in $SORABI_E2E_SHOTS when that folder is given.
+if command -v import >/dev/null && [ -n "${SORABI_E2E_SHOTS:-}" ]; then
+    import -window root "$SORABI_E2E_SHOTS/statistics.png" 2>/dev/null || true
+    echo "statistics window: $SORABI_E2E_SHOTS/statistics.png"
 fi
 # The window is gone before xdotool is done with it: its complaint about that is no failure.
 xdotool key --window "$stats" Escape 2>/dev/null || true
