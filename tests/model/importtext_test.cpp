@@ -1,0 +1,238 @@
+#include "model/exporttext.h"
+#include "model/importtext.h"
+
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+using namespace importing;
+
+namespace {
+
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Bytes of text in another encoding, made by the C library's iconv (not by the decoder's own
+// library), as another program would write them.
+QByteArray iconvBytes(const char* utf8, const char* to) {
+    iconv_t cd = iconv_open(to, "UTF-8");
+    EXPECT_NE(cd, iconv_t(-1)) << to;
+    QByteArray in(utf8);
+    QByteArray out(in.size() * 4 + 16, '\0');
+    char* inp = in.data();
+    char* outp = out.data();
+    size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
+    EXPECT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), size_t(-1)) << to;
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+} // namespace
+
+TEST(ImportText, EncodingsByMarkAndByDetection) {
+    const char* text = "日本語\tにほんご\tяпонский язык\n犬\tいぬ\tсобака\n";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Encoding encoding;
+    } cases[] = {
+        {"UTF-8", QByteArray(text), Encoding::Utf8},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + QByteArray(text), Encoding::Utf8},
+        {"UTF-16LE with a mark", iconvBytes(text, "UTF-16"), Encoding::Utf16LE},
+        {"UTF-16BE with a mark", "\xFE\xFF" + iconvBytes(text, "UTF-16BE"), Encoding::Utf16BE},
+        {"Shift_JIS with Cyrillic", iconvBytes(text, "CP932"), Encoding::ShiftJis},
+        {"EUC-JP", iconvBytes("日本語\tにほんご\n犬\tいぬ\n", "EUC-JP"), Encoding::EucJp},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = decode(c.bytes);
+        EXPECT_EQ(d.encoding, c.encoding) << c.what;
+        EXPECT_TRUE(d.text.startsWith(s("日本語\tにほんご"))) << c.what;
+        EXPECT_FALSE(d.text.contains(QChar::ReplacementCharacter)) << c.what;
+    }
+    // The dialog's choice overrides the guess.
+    EXPECT_EQ(decode(iconvBytes(text, "CP932"), Encoding::EucJp).encoding, Encoding::EucJp);
+    EXPECT_EQ(decode(QByteArray()).text, QString());
+}
+
+TEST(ImportText, RowsFieldsAndSeparators) {
+    struct Case {
+        const char* what;
+        const char* text;
+        QChar separator;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"tabs, CRLF, a blank line",
+         "犬\tいぬ\tсобака\r\n\r\n猫\tねこ\tкошка\r\n",
+         u'\t',
+         {{s("犬"), s("いぬ"), s("собака")}, {s("猫"), s("ねこ"), s("кошка")}}},
+        {"semicolons guessed over commas in the text",
+         "犬;いぬ;собака, пёс\n猫;ねこ;кошка\n",
+         u';',
+         {{s("犬"), s("いぬ"), s("собака, пёс")}, {s("猫"), s("ねこ"), s("кошка")}}},
+        {"RFC 4180 quotes",
+         "\"犬\",\"いぬ\",\"собака, \"\"пёс\"\"\nи друг\"\n猫,ねこ,кошка",
+         u',',
+         {{s("犬"), s("いぬ"), s("собака, \"пёс\"\nи друг")}, {s("猫"), s("ねこ"), s("кошка")}}},
+        {"pipes",
+         "犬|いぬ|собака\n猫|ねこ|кошка\n",
+         u'|',
+         {{s("犬"), s("いぬ"), s("собака")}, {s("猫"), s("ねこ"), s("кошка")}}},
+        {"one column", "いぬ\nねこ\n", u'\t', {{s("いぬ")}, {s("ねこ")}}},
+    };
+    for (const Case& c : cases) {
+        const Table t = parseDelimited(s(c.text));
+        EXPECT_EQ(t.separator, c.separator) << c.what;
+        EXPECT_EQ(t.rows, c.rows) << c.what;
+    }
+}
+
+TEST(ImportText, AnkisPlainTextHeaders) {
+    const Table t =
+        parseDelimited(s("#separator:Pipe\n#html:false\n#notetype:Japanese\n#deck:JLPT N5\n"
+                         "#columns:Expression|Reading|Meaning|Tags\n#tags column:4\n# a comment\n"
+                         "犬|いぬ|<b>dog</b>|animals\n# another comment\n猫|ねこ|cat|\n"));
+    EXPECT_EQ(t.separator, u'|');
+    EXPECT_FALSE(t.html);
+    EXPECT_EQ(t.notetype, s("Japanese"));
+    EXPECT_EQ(t.deck, s("JLPT N5"));
+    EXPECT_EQ(t.columnNames, (QStringList{s("Expression"), s("Reading"), s("Meaning"), s("Tags")}));
+    EXPECT_EQ(t.tagsColumn, 3);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0][2], s("<b>dog</b>")); // kept: the file says it holds no HTML
+    EXPECT_EQ(guessRoles(t),
+              (std::vector<Role>{Role::Kanji, Role::Kana, Role::Translation, Role::Skip}));
+    EXPECT_EQ(parseDelimited(s("#separator:tab\na\tb\n")).separator, u'\t');
+    EXPECT_EQ(parseDelimited(s("#separator:Semicolon\na;b\n")).separator, u';');
+}
+
+TEST(ImportText, FieldsAreCleaned) {
+    const struct {
+        const char* in;
+        bool html;
+        const char* out;
+    } cases[] = {
+        {"<div>dog<br>hound</div>", true, "dog hound"},
+        {"cat &amp; kitten&nbsp;&lt;3&gt;", true, "cat & kitten <3>"},
+        {"&#26085;&#x672C;", true, "日本"},
+        {"&bogus; &#xD800; & alone", true, "&bogus; &#xD800; & alone"},
+        {"犬[sound:inu.mp3] <img src=\"inu.jpg\">", true, "犬"},
+        {"[sound:unclosed", false, ""},
+        {"<b>not html</b>", false, "<b>not html</b>"},
+        {"  many   spaces\n\tand lines ", false, "many spaces and lines"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cleanField(s(c.in), c.html), s(c.out)) << c.in;
+}
+
+TEST(ImportText, FuriganaIsSplitIntoKanjiAndKana) {
+    const struct {
+        const char* in;
+        const char* kanji;
+        const char* kana;
+    } cases[] = {
+        {"日本語[にほんご]", "日本語", "にほんご"},
+        {"食[た]べる", "食べる", "たべる"},
+        {"毎日[まいにち] 勉強[べんきょう]する", "毎日勉強する", "まいにちべんきょうする"},
+        {"お 茶[ちゃ]", "お茶", "おちゃ"},
+        {"犬", "犬", ""},
+        {"壊[こわ", "壊[こわ", "壊[こわ"},
+    };
+    for (const auto& c : cases) {
+        const Furigana f = splitFurigana(s(c.in));
+        EXPECT_EQ(f.kanji, s(c.kanji)) << c.in;
+        EXPECT_EQ(f.kana, s(c.kana)) << c.in;
+    }
+}
+
+TEST(ImportText, ColumnsByNameAndByScript) {
+    const auto rolesOf = [](const char* text) {
+        return guessRoles(parseDelimited(s(text)));
+    };
+    using R = std::vector<Role>;
+    EXPECT_EQ(rolesOf("#columns:Vocabulary-English\tVocabulary-Kana\tVocabulary-Kanji\nx\ty\tz\n"),
+              (R{Role::Translation, Role::Kana, Role::Kanji}));
+    EXPECT_EQ(rolesOf("#columns:Word\tWord Reading\tWord Meaning\nx\ty\tz\n"),
+              (R{Role::Kanji, Role::Kana, Role::Translation}));
+    EXPECT_EQ(rolesOf("#columns:Front\tBack\nx\ty\n"), (R{Role::Kanji, Role::Translation}));
+    // No names: the script of the text; each kind once.
+    EXPECT_EQ(rolesOf("собака\tいぬ\t犬\tпёс\nкошка\tねこ\t猫\tкот\n"),
+              (R{Role::Translation, Role::Kana, Role::Kanji, Role::Skip}));
+    EXPECT_EQ(rolesOf("いぬ,dog\nねこ,cat\n"), (R{Role::Kana, Role::Translation}));
+}
+
+// The words of a file merged into a deck: a word already there keeps its counts and gets an
+// empty translation filled in; a word twice in the file, or without kanji and kana, is skipped.
+TEST(ImportText, WordsMergeIntoADeck) {
+    const Table t = parseDelimited(s("#columns:Expression\tMeaning\n"
+                                     "犬[いぬ]\tсобака\n猫[ねこ]\tкошка\n日本[にほん]\t\"a = "
+                                     "b\"\n猫[ねこ]\tкошка\n\t\n#鳥\tптица\n"
+                                     "*鳥[とり]\tптица\n"));
+    const std::vector<TDictRec> words = wordsOf(t, guessRoles(t));
+    ASSERT_EQ(words.size(), 6u);
+    EXPECT_EQ(words[2].Translation, s("a - b")); // "=" would split a deck line
+    EXPECT_EQ(words[5].Kanji, s("鳥"));          // "*" at a line's start is the deck's position
+
+    TDictRec cat;
+    cat.Kanji = s("猫");
+    cat.Kana = s("ねこ");
+    cat.Attempts = 7;
+    cat.Misses = 2;
+    TDictRec dog = cat;
+    dog.Kanji = s("犬");
+    dog.Kana = s("いぬ");
+    dog.Translation = s("пёс");
+    std::vector<TDictRec> deck = {cat, dog};
+    const Outcome plan = merge(deck, words, false);
+    EXPECT_EQ(deck.size(), 2u); // only counted
+    const Outcome done = merge(deck, words, true);
+    EXPECT_EQ(plan.added, done.added);
+    EXPECT_EQ(done.added, 2);   // 日本, 鳥
+    EXPECT_EQ(done.updated, 1); // 猫's empty translation
+    EXPECT_EQ(done.skipped, 3); // 犬 already there, 猫 again, the empty row
+    ASSERT_EQ(deck.size(), 4u);
+    EXPECT_EQ(deck[0].Translation, s("кошка"));
+    EXPECT_EQ(deck[0].Attempts, 7);
+    EXPECT_EQ(deck[1].Translation, s("пёс"));
+    EXPECT_EQ(deck[2].Kana, s("にほん"));
+    EXPECT_TRUE(deck[3].Active);
+}
+
+// The deck written for Anki and for spreadsheets, byte for byte, and read back by the importer
+// with the same words.
+TEST(ExportText, AnkiTextAndCsvAndBackAgain) {
+    TDictRec dog;
+    dog.Kanji = s("犬");
+    dog.Kana = s("いぬ");
+    dog.Translation = s("собака; \"пёс\"");
+    dog.Attempts = 3;
+    dog.Misses = 1;
+    TDictRec hello;
+    hello.Kana = s("こんにちは");
+    hello.Translation = s("здравствуйте, привет");
+    hello.Active = false;
+    const std::vector<TDictRec> deck = {dog, hello};
+
+    const QByteArray anki = exporting::toAnkiText(deck);
+    EXPECT_EQ(QString::fromUtf8(anki),
+              s("#separator:tab\n#html:false\n#columns:Kanji\tKana\tTranslation\tTags\n"
+                "#tags column:4\n犬\tいぬ\t\"собака; \"\"пёс\"\"\"\t\n"
+                "\tこんにちは\tздравствуйте, привет\tотключено\n"));
+    const QByteArray csv = exporting::toCsv(deck);
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(csv.mid(3)), s("Кандзи,Кана,Перевод,Попыток,Ошибок,Отключено\r\n"
+                                               "犬,いぬ,\"собака; \"\"пёс\"\"\",3,1,0\r\n"
+                                               ",こんにちは,\"здравствуйте, привет\",0,0,1\r\n"));
+
+    for (const QByteArray& bytes : {anki, csv}) {
+        const Table t = parseDelimited(decode(bytes).text);
+        std::vector<TDictRec> words = wordsOf(t, {Role::Kanji, Role::Kana, Role::Translation});
+        if (bytes == csv)
+            words.erase(words.begin()); // its header row
+        ASSERT_EQ(words.size(), 2u);
+        EXPECT_EQ(words[0].Translation, dog.Translation);
+        EXPECT_EQ(words[1].Kana, hello.Kana);
+        EXPECT_EQ(words[1].Translation, hello.Translation);
+    }
+}
