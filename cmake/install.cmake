@@ -8,7 +8,7 @@ set(SORABI_APP_ID org.sorabi.Sorabi)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS sorabi sorabi-pics RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sorabi sorabi-pics sorabi-deck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The plot plugin, loaded by the window "Статистика" (see dialogs/CMakeLists.txt).
 install(TARGETS sorabi_charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorabi)
 install(FILES resources/sample.sb resources/strokes/kanjivg-strokes.qz
@@ -42,11 +42,12 @@ file(MAKE_DIRECTORY ${SORABI_GZ})
 sorabi_gzip(${PROJECT_SOURCE_DIR}/resources/debian/changelog ${SORABI_GZ}/changelog.gz)
 sorabi_gzip(${PROJECT_SOURCE_DIR}/docs/man/sorabi.1 ${SORABI_GZ}/sorabi.1.gz)
 sorabi_gzip(${PROJECT_SOURCE_DIR}/docs/man/sorabi-pics.1 ${SORABI_GZ}/sorabi-pics.1.gz)
+sorabi_gzip(${PROJECT_SOURCE_DIR}/docs/man/sorabi-deck.1 ${SORABI_GZ}/sorabi-deck.1.gz)
 add_custom_target(compressed_docs ALL DEPENDS ${SORABI_GZ}/changelog.gz ${SORABI_GZ}/sorabi.1.gz
-    ${SORABI_GZ}/sorabi-pics.1.gz)
+    ${SORABI_GZ}/sorabi-pics.1.gz ${SORABI_GZ}/sorabi-deck.1.gz)
 install(FILES resources/debian/copyright ${SORABI_GZ}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorabi)
-install(FILES ${SORABI_GZ}/sorabi.1.gz ${SORABI_GZ}/sorabi-pics.1.gz
+install(FILES ${SORABI_GZ}/sorabi.1.gz ${SORABI_GZ}/sorabi-pics.1.gz ${SORABI_GZ}/sorabi-deck.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)

@@ -303,6 +303,8 @@ Table parseDelimited(const QString& text, std::optional<QChar> separator) {
     }
     if (!field.isEmpty() || !row.isEmpty() || quoted)
         endRow();
+    if (!headerSeparator)
+        takeHeaderRow(t);
     return t;
 }
 
@@ -373,6 +375,50 @@ Furigana splitFurigana(const QString& field) {
     return f;
 }
 
+namespace {
+
+// A column's kind by its name: Skip for columns known to hold no word (tags, counts, sounds),
+// nothing for a name that tells nothing.
+std::optional<Role> roleByName(const QString& columnName) {
+    const QString name = columnName.toLower();
+    const auto has = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (name.contains(QString::fromUtf8(w)))
+                return true;
+        return false;
+    };
+    if (has({"tags", "guid", "audio", "sound", "image", "попыток", "ошибок", "отключено"}))
+        return Role::Skip;
+    if (has({"reading", "kana", "furigana", "かな", "読み", "чтение", "кана"}))
+        return Role::Kana;
+    if (has({"meaning", "english", "translation", "definition", "back", "перевод", "значение"}))
+        return Role::Translation;
+    if (has({"expression", "kanji", "word", "vocab", "front", "漢字", "слово", "кандзи"}))
+        return Role::Kanji;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool takeHeaderRow(Table& table) {
+    if (!table.columnNames.isEmpty() || table.rows.empty())
+        return false;
+    const QStringList& first = table.rows.front();
+    bool named = false;
+    for (const QString& field : first) {
+        for (const QChar c : field)
+            if (isHan(c) || isKana(c))
+                return false; // a word, not a name
+        named = named || roleByName(field.trimmed()).has_value();
+    }
+    if (!named)
+        return false;
+    for (const QString& field : first)
+        table.columnNames << field.trimmed();
+    table.rows.erase(table.rows.begin());
+    return true;
+}
+
 std::vector<Role> guessRoles(const Table& table) {
     int columns = int(table.columnNames.size());
     for (size_t r = 0; r < table.rows.size() && r < 200; ++r)
@@ -380,24 +426,11 @@ std::vector<Role> guessRoles(const Table& table) {
     std::vector<Role> guessed(size_t(columns), Role::Skip);
     std::vector<bool> known(size_t(columns), false);
     // By name.
-    for (int c = 0; c < int(table.columnNames.size()); ++c) {
-        const QString name = table.columnNames[c].toLower();
-        const auto has = [&](std::initializer_list<const char*> words) {
-            for (const char* w : words)
-                if (name.contains(QString::fromUtf8(w)))
-                    return true;
-            return false;
-        };
-        if (c == table.tagsColumn || c == table.guidColumn ||
-            has({"tags", "guid", "audio", "sound", "image"}))
+    for (int c = 0; c < int(table.columnNames.size()) && c < columns; ++c) {
+        if (const std::optional<Role> role = roleByName(table.columnNames[c])) {
+            guessed[size_t(c)] = *role;
             known[size_t(c)] = true;
-        else if (has({"reading", "kana", "furigana", "かな", "読み", "чтение"}))
-            guessed[size_t(c)] = Role::Kana, known[size_t(c)] = true;
-        else if (has({"meaning", "english", "translation", "definition", "back", "перевод",
-                      "значение"}))
-            guessed[size_t(c)] = Role::Translation, known[size_t(c)] = true;
-        else if (has({"expression", "kanji", "word", "vocab", "front", "漢字", "слово"}))
-            guessed[size_t(c)] = Role::Kanji, known[size_t(c)] = true;
+        }
     }
     for (const int c : {table.tagsColumn, table.guidColumn})
         if (c >= 0 && c < columns)

@@ -62,6 +62,10 @@ Furigana splitFurigana(const QString& field);
 
 // What a column is taken as.
 enum class Role { Kanji, Kana, Translation, Skip };
+// A first row of column names (a spreadsheet's header: "Expression", "Кандзи", "Reading" and
+// the like, no Japanese in it) becomes the table's column names. parseDelimited does it for a
+// file without Anki's header.
+bool takeHeaderRow(Table& table);
 // The kinds of the columns guessed from their names ("Expression", "Reading", "Meaning",
 // "Vocabulary-Kanji", "Front", "Back" and the like) and the script of their text in the first
 // rows; each kind at most once, the rest "Не брать".

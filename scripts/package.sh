@@ -22,11 +22,12 @@ deb=build-package/sorabi_${version}_$(dpkg --print-architecture).deb
 
 # The files a user needs, in the package.
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/sorabi ./usr/bin/sorabi-pics ./usr/share/sorabi/sample.sb \
+for path in ./usr/bin/sorabi ./usr/bin/sorabi-pics ./usr/bin/sorabi-deck ./usr/share/sorabi/sample.sb \
     ./usr/share/sorabi/kanjivg-strokes.qz ./usr/share/applications/org.sorabi.Sorabi.desktop \
     ./usr/share/metainfo/org.sorabi.Sorabi.metainfo.xml \
     ./usr/share/mime/packages/org.sorabi.Sorabi.xml ./usr/share/doc/sorabi/copyright \
     ./usr/share/doc/sorabi/changelog.gz ./usr/share/man/man1/sorabi.1.gz \
+    ./usr/share/man/man1/sorabi-deck.1.gz \
     ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/org.sorabi.Sorabi.png \
     "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/sorabi/libsorabi_charts.so"; do
     grep -q " $path\$" <<<"$contents" || { echo "package.sh: $path is missing from $deb" >&2; exit 1; }

@@ -160,6 +160,12 @@ TEST(ImportText, ColumnsByNameAndByScript) {
     EXPECT_EQ(rolesOf("собака\tいぬ\t犬\tпёс\nкошка\tねこ\t猫\tкот\n"),
               (R{Role::Translation, Role::Kana, Role::Kanji, Role::Skip}));
     EXPECT_EQ(rolesOf("いぬ,dog\nねこ,cat\n"), (R{Role::Kana, Role::Translation}));
+    // A spreadsheet's header row names the columns and is no word.
+    const Table sheet = parseDelimited(s("Meaning;Kanji;Reading;Notes\ndog;犬;いぬ;\n"));
+    EXPECT_EQ(sheet.columnNames, (QStringList{s("Meaning"), s("Kanji"), s("Reading"), s("Notes")}));
+    EXPECT_EQ(sheet.rows.size(), 1u);
+    EXPECT_EQ(guessRoles(sheet), (R{Role::Translation, Role::Kanji, Role::Kana, Role::Skip}));
+    EXPECT_EQ(parseDelimited(s("犬;dog\n")).rows.size(), 1u); // a word row stays a row
 }
 
 // The words of a file merged into a deck: a word already there keeps its counts and gets an
@@ -227,10 +233,9 @@ TEST(ExportText, AnkiTextAndCsvAndBackAgain) {
 
     for (const QByteArray& bytes : {anki, csv}) {
         const Table t = parseDelimited(decode(bytes).text);
-        std::vector<TDictRec> words = wordsOf(t, {Role::Kanji, Role::Kana, Role::Translation});
-        if (bytes == csv)
-            words.erase(words.begin()); // its header row
-        ASSERT_EQ(words.size(), 2u);
+        EXPECT_EQ(guessRoles(t).front(), Role::Kanji);
+        const std::vector<TDictRec> words = wordsOf(t, guessRoles(t));
+        ASSERT_EQ(words.size(), 2u); // the CSV's header row is taken as the columns' names
         EXPECT_EQ(words[0].Translation, dog.Translation);
         EXPECT_EQ(words[1].Kana, hello.Kana);
         EXPECT_EQ(words[1].Translation, hello.Translation);

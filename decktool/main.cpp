@@ -1,0 +1,230 @@
+// sorabi-deck: a deck's words in and out, and the word the trainer would show next, for scripts.
+#include "model/deckcodec.h"
+#include "model/exporttext.h"
+#include "model/history.h"
+#include "model/importtext.h"
+#include "model/scheduler.h"
+#include "model/settings.h"
+#include "model/trainermodel.h"
+#include "platform/atomicfile.h"
+#include "platform/inistore.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <cstdio>
+
+namespace {
+
+// A word list larger than this is refused before it is read.
+constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
+
+void print(FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+QString usage() {
+    return QStringLiteral(
+        "Usage: sorabi-deck import FILE DECK.sb\n"
+        "       sorabi-deck export DECK.sb FILE [--format anki|csv]\n"
+        "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
+        "import: adds the words of a word list (delimited text: UTF-8, UTF-16, Shift_JIS or\n"
+        "  EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) to the deck; a word "
+        "already\n"
+        "  there keeps its counts and gets an empty translation filled in. Prints \"добавлено N,\n"
+        "  обновлено M, пропущено K\".\n"
+        "export: writes the deck as Anki's \"Notes in Plain Text\" (the default, or for a .txt\n"
+        "  file) or as CSV for spreadsheets (--format csv, or a .csv file).\n"
+        "next: prints, as a deck line, the word the trainer would show next in the order\n"
+        "  \"Интервально\" at TIME (ISO 8601 local time or ms since 1970; now by default), from "
+        "the\n"
+        "  deck, the review history (the program's, or FILE) and the settings.\n"
+        "A deck open in a running trainer is refused.\n"
+        "Exit status: 0 on success, 1 when a file could not be read or written, 2 on wrong use.\n");
+}
+
+int fail(const QString& text) {
+    print(stderr, QStringLiteral("sorabi-deck: %1\n").arg(text));
+    return 1;
+}
+
+// The deck loaded and held against other copies of the program, or the message why not.
+bool loadDeck(TrainerModel& model, const QString& path, QString* why) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const DeckLoadResult r = model.loadDeck([&] { return TrainerModel::readDeckFile(file); });
+    switch (r.status) {
+    case DeckLoadResult::Loaded:
+        return true;
+    case DeckLoadResult::InUse:
+        *why = TrainerModel::inUseText(path);
+        return false;
+    case DeckLoadResult::Malformed:
+        *why = QStringLiteral("Ошибка в строке %1! Файл не загружен!").arg(r.entryCount);
+        return false;
+    case DeckLoadResult::Missing:
+    case DeckLoadResult::EmptyPath:
+        break;
+    }
+    *why = QStringLiteral("Файла %1 не существует!").arg(path);
+    return false;
+}
+
+int importWords(const QString& listPath, const QString& deckPath) {
+    QFile list(listPath);
+    if (!list.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(listPath, list.errorString()));
+    if (list.size() > kMaxImportBytes)
+        return fail(QStringLiteral("%1: the file is larger than 64 MB").arg(listPath));
+    const QByteArray bytes = list.read(kMaxImportBytes + 1);
+    const importing::Table table = importing::parseDelimited(importing::decode(bytes).text);
+    const std::vector<importing::Role> roles = importing::guessRoles(table);
+    if (std::none_of(roles.begin(), roles.end(), [](importing::Role r) {
+            return r == importing::Role::Kanji || r == importing::Role::Kana;
+        }))
+        return fail(QStringLiteral("%1: no column of kanji or kana").arg(listPath));
+    TrainerModel model;
+    QString why;
+    if (!loadDeck(model, deckPath, &why))
+        return fail(why);
+    const importing::Outcome o =
+        importing::merge(model.Dict.Words, importing::wordsOf(table, roles), true);
+    if (o.added + o.updated > 0) {
+        model.WordCount = qint32(model.Dict.Words.size());
+        model.rebuildActiveList();
+        const DeckSaveResult saved = model.saveDeck(QFileInfo(deckPath).absoluteFilePath());
+        if (!saved.ok)
+            return fail(TrainerModel::saveFailedText(deckPath) + u' ' + saved.error);
+        if (!saved.keptCopy.isEmpty())
+            print(stderr, QStringLiteral("sorabi-deck: the deck had been changed by another "
+                                         "program; its earlier copy is %1\n")
+                              .arg(saved.keptCopy));
+    }
+    print(stdout, QStringLiteral("добавлено %1, обновлено %2, пропущено %3\n")
+                      .arg(o.added)
+                      .arg(o.updated)
+                      .arg(o.skipped));
+    return 0;
+}
+
+int exportWords(const QString& deckPath, const QString& outPath, QString format) {
+    if (format.isEmpty())
+        format = outPath.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+                     ? QStringLiteral("csv")
+                     : QStringLiteral("anki");
+    if (format != QStringLiteral("anki") && format != QStringLiteral("csv")) {
+        print(stderr, usage());
+        return 2;
+    }
+    TrainerModel model;
+    QString why;
+    if (!loadDeck(model, deckPath, &why))
+        return fail(why);
+    const QByteArray bytes = format == QStringLiteral("csv")
+                                 ? exporting::toCsv(model.Dict.Words)
+                                 : exporting::toAnkiText(model.Dict.Words);
+    QString error;
+    if (!platform::writeFileAtomically(outPath, bytes, &error))
+        return fail(QStringLiteral("%1: %2").arg(outPath, error));
+    print(stdout, QStringLiteral("экспортировано %1\n").arg(model.Dict.Words.size()));
+    return 0;
+}
+
+int nextWord(const QString& deckPath, const QString& at, QString historyPath) {
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!at.isEmpty()) {
+        bool number = false;
+        const qint64 ms = at.toLongLong(&number);
+        const QDateTime parsed = QDateTime::fromString(at, Qt::ISODate);
+        if (number)
+            now = ms;
+        else if (parsed.isValid())
+            now = parsed.toMSecsSinceEpoch();
+        else {
+            print(stderr, usage());
+            return 2;
+        }
+    }
+    const platform::paths::Layout layout =
+        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/');
+    TrainerModel model;
+    settings::load(platform::IniStore(layout.settingsFile), model, 0);
+    QString why;
+    if (!loadDeck(model, deckPath, &why))
+        return fail(why);
+    if (historyPath.isEmpty())
+        historyPath = layout.historyFile;
+    QHash<QString, WordMemory> memories;
+    // A missing history is no history: it is not made by asking.
+    if (QFileInfo::exists(historyPath)) {
+        ReviewHistory history;
+        if (!history.open(historyPath))
+            return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
+        memories = history.memories();
+    }
+    scheduler::Inputs in;
+    in.now = now;
+    in.newPerDay = model.NewPerDay;
+    in.newToday = scheduler::newWordsOn(memories, now);
+    in.learner = scheduler::learnerOf(memories);
+    for (const qint32 i : model.ActiveList) {
+        const TDictRec& w = model.Dict.Words[size_t(i)];
+        const auto it = memories.constFind(wordKey(w.Kanji, w.Kana));
+        in.words.push_back({it == memories.cend() ? nullptr : &*it, w.Attempts, w.Misses});
+    }
+    const qint32 pos = scheduler::choose(in);
+    if (pos < 0)
+        return fail(QStringLiteral("%1: no word is switched on").arg(deckPath));
+    // The word as its line in the deck file.
+    const TDictRec& w = model.Dict.Words[size_t(model.ActiveList[size_t(pos)])];
+    const QByteArray file = deckcodec::encode({w}, 1, 0);
+    const QStringList lines = QStringDecoder(QStringConverter::Utf16LE)
+                                  .decode(file.mid(2))
+                                  .
+                                  operator QString()
+                                  .split(QStringLiteral("\r\n"));
+    print(stdout, (lines.size() > 1 ? lines[1] : QString()) + u'\n');
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 &&
+        (args[0] == QStringLiteral("--help") || args[0] == QStringLiteral("-h"))) {
+        print(stdout, usage());
+        return 0;
+    }
+    // Options after the command's files.
+    QString format, at, history;
+    for (qsizetype i = 0; i < args.size();) {
+        QString* option = args[i] == QStringLiteral("--format")    ? &format
+                          : args[i] == QStringLiteral("--at")      ? &at
+                          : args[i] == QStringLiteral("--history") ? &history
+                                                                   : nullptr;
+        if (!option) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            print(stderr, usage());
+            return 2;
+        }
+        *option = args[i + 1];
+        args.remove(i, 2);
+    }
+    const QString command = args.value(0);
+    if (command == QStringLiteral("import") && args.size() == 3 && format.isEmpty() && at.isEmpty())
+        return importWords(args[1], args[2]);
+    if (command == QStringLiteral("export") && args.size() == 3 && at.isEmpty() &&
+        history.isEmpty())
+        return exportWords(args[1], args[2], format);
+    if (command == QStringLiteral("next") && args.size() == 2 && format.isEmpty())
+        return nextWord(args[1], at, history);
+    print(stderr, usage());
+    return 2;
+}

@@ -1,0 +1,189 @@
+// sorabi-deck run as a script runs it.
+#include "model/deckcodec.h"
+#include "model/history.h"
+#include "platform/filelock.h"
+#include "tests/support/tempdir.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(SORABI_DECK), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A deck file as the trainer writes it.
+void writeDeck(const QString& path, const std::vector<TDictRec>& words) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(deckcodec::encode(words, qsizetype(words.size()), 0));
+}
+
+std::vector<TDictRec> readDeck(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return deckcodec::parse(f.readAll()).dict.Words;
+}
+
+TDictRec word(const char* kanji, const char* kana, const char* translation, int attempts = 0,
+              int misses = 0) {
+    TDictRec w;
+    w.Kanji = s(kanji);
+    w.Kana = s(kana);
+    w.Translation = s(translation);
+    w.Attempts = attempts;
+    w.Misses = misses;
+    return w;
+}
+
+class SorabiDeck : public testing::Test {
+protected:
+    QString deck() const { return dir.file(QStringLiteral("d.sb")); }
+    QString file(const char* name) const { return dir.file(QString::fromUtf8(name)); }
+    void write(const char* name, const QByteArray& bytes) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(SorabiDeck, ImportAddsOnceAndKeepsCounts) {
+    writeDeck(deck(), {word("猫", "ねこ", "", 7, 2)});
+    write("list.csv", "\xEF\xBB\xBF"
+                      "Expression,Reading,Meaning\n犬,いぬ,собака\n猫,ねこ,кошка\n犬,いぬ,пёс\n");
+    const Outcome first = run({QStringLiteral("import"), file("list.csv"), deck()});
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    // The header row names the columns; 犬 comes once, its second translation skipped.
+    EXPECT_EQ(first.out, s("добавлено 1, обновлено 1, пропущено 1\n"));
+    const std::vector<TDictRec> words = readDeck(deck());
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1].Translation, s("собака"));
+    EXPECT_EQ(words[0].Translation, s("кошка")); // filled in
+    EXPECT_EQ(words[0].Attempts, 7);             // kept
+    const Outcome again = run({QStringLiteral("import"), file("list.csv"), deck()});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.out.startsWith(s("добавлено 0, обновлено 0,"))) << again.out.toStdString();
+    EXPECT_EQ(readDeck(deck()).size(), words.size());
+}
+
+TEST_F(SorabiDeck, AnkiTextInAndOut) {
+    writeDeck(deck(), {word("猫", "ねこ", "кошка")});
+    write("anki.txt", "#separator:tab\n#html:true\n#columns:Front\tBack\n"
+                      "日本[にほん]\t<b>Япония</b>\n犬[いぬ]\tсобака[sound:inu.mp3]\n");
+    const Outcome in = run({QStringLiteral("import"), file("anki.txt"), deck()});
+    ASSERT_EQ(in.status, 0) << in.err.toStdString();
+    EXPECT_EQ(in.out, s("добавлено 2, обновлено 0, пропущено 0\n"));
+    const std::vector<TDictRec> words = readDeck(deck());
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[1].Kanji, s("日本"));
+    EXPECT_EQ(words[1].Kana, s("にほん"));
+    EXPECT_EQ(words[1].Translation, s("Япония"));
+    EXPECT_EQ(words[2].Translation, s("собака"));
+
+    const Outcome out = run({QStringLiteral("export"), deck(), file("out.txt")});
+    ASSERT_EQ(out.status, 0) << out.err.toStdString();
+    EXPECT_EQ(out.out, s("экспортировано 3\n"));
+    QFile exported(file("out.txt"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(exported.readAll()),
+              s("#separator:tab\n#html:false\n#columns:Kanji\tKana\tTranslation\tTags\n"
+                "#tags column:4\n猫\tねこ\tкошка\t\n日本\tにほん\tЯпония\t\n"
+                "犬\tいぬ\tсобака\t\n"));
+    const Outcome csv = run({QStringLiteral("export"), deck(), file("out.csv")});
+    ASSERT_EQ(csv.status, 0);
+    QFile spreadsheet(file("out.csv"));
+    ASSERT_TRUE(spreadsheet.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(spreadsheet.readAll().startsWith("\xEF\xBB\xBF\xD0\x9A")); // BOM, "К"
+}
+
+// The order's next word from the deck and a history at a given time: a word missed eleven
+// minutes earlier comes back first.
+TEST_F(SorabiDeck, NextIsTheOrdersChoice) {
+    writeDeck(deck(), {word("犬", "いぬ", "собака", 1, 0), word("猫", "ねこ", "кошка", 1, 1)});
+    const qint64 at = QDateTime(QDate(2026, 12, 1), QTime(15, 0)).toMSecsSinceEpoch();
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(file("history.db")));
+        Review r;
+        r.kanji = s("犬");
+        r.kana = s("いぬ");
+        r.at = at - 3 * 24 * 3600 * 1000LL;
+        r.remembered = true;
+        ASSERT_TRUE(h.add(r));
+        r.kanji = s("猫");
+        r.kana = s("ねこ");
+        r.at = at - 11 * 60 * 1000;
+        r.remembered = false;
+        ASSERT_TRUE(h.add(r));
+    }
+    const Outcome next =
+        run({QStringLiteral("next"), deck(), QStringLiteral("--at"), QString::number(at),
+             QStringLiteral("--history"), file("history.db")});
+    EXPECT_EQ(next.status, 0) << next.err.toStdString();
+    EXPECT_EQ(next.out, s("猫=ねこ=кошка=1=1\n"));
+    const Outcome iso = run({QStringLiteral("next"), deck(), QStringLiteral("--at"),
+                             QStringLiteral("2026-12-01T15:00:00"), QStringLiteral("--history"),
+                             file("history.db")});
+    EXPECT_EQ(iso.out, next.out);
+    // Without a history file none is made.
+    const Outcome none =
+        run({QStringLiteral("next"), deck(), QStringLiteral("--history"), file("none.db")});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_FALSE(QFile::exists(file("none.db")));
+}
+
+TEST_F(SorabiDeck, RefusalsAndWrongUse) {
+    writeDeck(deck(), {word("犬", "いぬ", "собака")});
+    write("list.txt", "猫\tねこ\tкошка\n");
+    // A deck a running trainer holds.
+    {
+        platform::FileInUseLock trainer;
+        if (trainer.lock(deck()) == platform::FileInUseLock::Result::Locked) {
+            // The lock is this process's: a later process (the tool) finds it in use.
+            const Outcome held = run({QStringLiteral("import"), file("list.txt"), deck()});
+            EXPECT_EQ(held.status, 1);
+            EXPECT_TRUE(held.err.contains(s("уже открыт другой копией программы!")))
+                << held.err.toStdString();
+            EXPECT_EQ(readDeck(deck()).size(), 1u);
+        }
+    }
+    const Outcome missing = run({QStringLiteral("import"), file("list.txt"), file("no.sb")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(s("не существует!")));
+    write("bad.sb", "not a deck");
+    const Outcome bad = run({QStringLiteral("export"), file("bad.sb"), file("x.txt")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.err.contains(s("Файл не загружен!")));
+    for (const QStringList& wrong :
+         {QStringList{}, QStringList{QStringLiteral("import"), deck()},
+          QStringList{QStringLiteral("export"), deck(), file("x"), QStringLiteral("--format"),
+                      QStringLiteral("kvtml2")},
+          QStringList{QStringLiteral("next"), deck(), QStringLiteral("--at"),
+                      QStringLiteral("soon")},
+          QStringList{QStringLiteral("frobnicate")}}) {
+        const Outcome r = run(wrong);
+        EXPECT_EQ(r.status, 2) << wrong.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Usage:")));
+    }
+    EXPECT_EQ(run({QStringLiteral("--help")}).status, 0);
+}
