@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -29,19 +30,19 @@ void print(FILE* to, const QString& text) {
 QString usage() {
     return QStringLiteral(
         "Usage: sorabi-deck import FILE DECK.sb\n"
-        "       sorabi-deck export DECK.sb FILE [--format anki|csv]\n"
+        "       sorabi-deck export DECK.sb FILE [--format anki|csv|kvtml]\n"
         "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
-        "import: adds the words of a word list (delimited text: UTF-8, UTF-16, Shift_JIS or\n"
-        "  EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) to the deck; a word "
-        "already\n"
-        "  there keeps its counts and gets an empty translation filled in. Prints \"добавлено N,\n"
+        "import: adds the words of a word list to the deck: delimited text (UTF-8, UTF-16,\n"
+        "  Shift_JIS or EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) or a\n"
+        "  KWordQuiz / Parley vocabulary (.kvtml, with its counts). A word already there keeps\n"
+        "  its counts and gets an empty translation filled in. Prints \"добавлено N,\n"
         "  обновлено M, пропущено K\".\n"
         "export: writes the deck as Anki's \"Notes in Plain Text\" (the default, or for a .txt\n"
-        "  file) or as CSV for spreadsheets (--format csv, or a .csv file).\n"
+        "  file), as CSV for spreadsheets (--format csv, or a .csv file) or as a KWordQuiz /\n"
+        "  Parley vocabulary with the counts (--format kvtml, or a .kvtml file).\n"
         "next: prints, as a deck line, the word the trainer would show next in the order\n"
-        "  \"Интервально\" at TIME (ISO 8601 local time or ms since 1970; now by default), from "
-        "the\n"
-        "  deck, the review history (the program's, or FILE) and the settings.\n"
+        "  \"Интервально\" at TIME (ISO 8601 local time or ms since 1970; now by default),\n"
+        "  from the deck, the review history (the program's, or FILE) and the settings.\n"
         "A deck open in a running trainer is refused.\n"
         "Exit status: 0 on success, 1 when a file could not be read or written, 2 on wrong use.\n");
 }
@@ -79,7 +80,17 @@ int importWords(const QString& listPath, const QString& deckPath) {
     if (list.size() > kMaxImportBytes)
         return fail(QStringLiteral("%1: the file is larger than 64 MB").arg(listPath));
     const QByteArray bytes = list.read(kMaxImportBytes + 1);
-    const importing::Table table = importing::parseDelimited(importing::decode(bytes).text);
+    // A KWordQuiz / Parley vocabulary by its name or its first bytes, else delimited text.
+    std::optional<importing::Vocabulary> vocabulary;
+    if (listPath.endsWith(QStringLiteral(".kvtml"), Qt::CaseInsensitive) ||
+        bytes.left(512).contains("<kvtml")) {
+        QString why;
+        vocabulary = importing::readKvtml(bytes, &why);
+        if (!vocabulary)
+            return fail(QStringLiteral("%1: %2").arg(listPath, why));
+    }
+    const importing::Table table =
+        vocabulary ? vocabulary->table : importing::parseDelimited(importing::decode(bytes).text);
     const std::vector<importing::Role> roles = importing::guessRoles(table);
     if (std::none_of(roles.begin(), roles.end(), [](importing::Role r) {
             return r == importing::Role::Kanji || r == importing::Role::Kana;
@@ -89,8 +100,10 @@ int importWords(const QString& listPath, const QString& deckPath) {
     QString why;
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
-    const importing::Outcome o =
-        importing::merge(model.Dict.Words, importing::wordsOf(table, roles), true);
+    const importing::Outcome o = importing::merge(
+        model.Dict.Words,
+        vocabulary ? importing::wordsOf(*vocabulary, roles) : importing::wordsOf(table, roles),
+        true);
     if (o.added + o.updated > 0) {
         model.WordCount = qint32(model.Dict.Words.size());
         model.rebuildActiveList();
@@ -110,11 +123,14 @@ int importWords(const QString& listPath, const QString& deckPath) {
 }
 
 int exportWords(const QString& deckPath, const QString& outPath, QString format) {
-    if (format.isEmpty())
-        format = outPath.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
-                     ? QStringLiteral("csv")
-                     : QStringLiteral("anki");
-    if (format != QStringLiteral("anki") && format != QStringLiteral("csv")) {
+    if (format.isEmpty()) {
+        format = QStringLiteral("anki");
+        for (const char* other : {"csv", "kvtml"})
+            if (outPath.endsWith(u'.' + QLatin1String(other), Qt::CaseInsensitive))
+                format = QLatin1String(other);
+    }
+    if (format != QStringLiteral("anki") && format != QStringLiteral("csv") &&
+        format != QStringLiteral("kvtml")) {
         print(stderr, usage());
         return 2;
     }
@@ -122,9 +138,11 @@ int exportWords(const QString& deckPath, const QString& outPath, QString format)
     QString why;
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
-    const QByteArray bytes = format == QStringLiteral("csv")
-                                 ? exporting::toCsv(model.Dict.Words)
-                                 : exporting::toAnkiText(model.Dict.Words);
+    const QByteArray bytes =
+        format == QStringLiteral("csv") ? exporting::toCsv(model.Dict.Words)
+        : format == QStringLiteral("kvtml")
+            ? exporting::toKvtml(model.Dict.Words, QFileInfo(deckPath).completeBaseName())
+            : exporting::toAnkiText(model.Dict.Words);
     QString error;
     if (!platform::writeFileAtomically(outPath, bytes, &error))
         return fail(QStringLiteral("%1: %2").arg(outPath, error));

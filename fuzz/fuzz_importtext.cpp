@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const TDictRec& w : words)
         if (w.Kanji.contains(u'=') || w.Kana.contains(u'=') || w.Translation.contains(u'='))
             std::abort();
+    // The same bytes as a vocabulary.
+    if (const auto v = importing::readKvtml(bytes)) {
+        if (v->table.rows.size() != v->counts.size())
+            std::abort();
+        (void)importing::wordsOf(*v, importing::guessRoles(v->table));
+    }
     // The other readings the dialog offers.
     for (const importing::Encoding e :
          {importing::Encoding::ShiftJis, importing::Encoding::EucJp, importing::Encoding::Utf16LE})

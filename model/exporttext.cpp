@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamWriter>
 
 namespace exporting {
 
@@ -51,6 +52,63 @@ QByteArray toCsv(const std::vector<TDictRec>& words) {
                  u',') +
             QStringLiteral("\r\n");
     return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+QByteArray toKvtml(const std::vector<TDictRec>& words, const QString& title) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral(
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
+    xml.writeStartElement(QStringLiteral("kvtml"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("information"));
+    xml.writeTextElement(QStringLiteral("generator"), QStringLiteral("Sorabi"));
+    xml.writeTextElement(QStringLiteral("title"), title);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("identifiers"));
+    const std::pair<const char16_t*, const char16_t*> languages[] = {{u"Японский", u"ja"},
+                                                                     {u"Русский", u"ru"}};
+    for (int id = 0; id < 2; ++id) {
+        xml.writeStartElement(QStringLiteral("identifier"));
+        xml.writeAttribute(QStringLiteral("id"), QString::number(id));
+        xml.writeTextElement(QStringLiteral("name"), QString::fromUtf16(languages[id].first));
+        xml.writeTextElement(QStringLiteral("locale"), QString::fromUtf16(languages[id].second));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("entries"));
+    for (size_t i = 0; i < words.size(); ++i) {
+        const TDictRec& w = words[i];
+        xml.writeStartElement(QStringLiteral("entry"));
+        xml.writeAttribute(QStringLiteral("id"), QString::number(i));
+        if (!w.Active)
+            xml.writeTextElement(QStringLiteral("deactivated"), QStringLiteral("true"));
+        xml.writeStartElement(QStringLiteral("translation"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
+        xml.writeTextElement(QStringLiteral("text"), w.Kanji.isEmpty() ? w.Kana : w.Kanji);
+        if (!w.Kanji.isEmpty())
+            xml.writeTextElement(QStringLiteral("pronunciation"), w.Kana);
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("translation"));
+        xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
+        xml.writeTextElement(QStringLiteral("text"), w.Translation);
+        if (w.Attempts > 0) {
+            xml.writeStartElement(QStringLiteral("grade"));
+            xml.writeAttribute(QStringLiteral("fromid"), QStringLiteral("0"));
+            xml.writeTextElement(QStringLiteral("count"), QString::number(w.Attempts));
+            xml.writeTextElement(QStringLiteral("errorcount"), QString::number(w.Misses));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
 }
 
 } // namespace exporting

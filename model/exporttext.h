@@ -19,4 +19,10 @@ inline constexpr const char* kSwitchedOffTag = "отключено";
 // "Попыток", "Ошибок", "Отключено", then a row per word.
 QByteArray toCsv(const std::vector<TDictRec>& words);
 
+// A KWordQuiz / Parley vocabulary (.kvtml 2.0): two identifiers, "Японский" (ja) and "Русский"
+// (ru); each word an entry whose first translation is the kanji (or the kana of a word without
+// kanji) with the kana as its pronunciation, the second the translation with a grade holding the
+// attempts (count) and misses (errorcount); a switched-off word is "deactivated".
+QByteArray toKvtml(const std::vector<TDictRec>& words, const QString& title);
+
 } // namespace exporting

@@ -187,3 +187,21 @@ TEST_F(SorabiDeck, RefusalsAndWrongUse) {
     }
     EXPECT_EQ(run({QStringLiteral("--help")}).status, 0);
 }
+
+// A deck out as a KWordQuiz / Parley vocabulary and into another deck with its counts.
+TEST_F(SorabiDeck, KvtmlOutAndIn) {
+    std::vector<TDictRec> words = {word("犬", "いぬ", "собака", 5, 2),
+                                   word("", "こんにちは", "привет")};
+    words[1].Active = false;
+    writeDeck(deck(), words);
+    const Outcome out = run({QStringLiteral("export"), deck(), file("v.kvtml")});
+    ASSERT_EQ(out.status, 0) << out.err.toStdString();
+    writeDeck(file("other.sb"), {word("猫", "ねこ", "кошка")});
+    const Outcome in = run({QStringLiteral("import"), file("v.kvtml"), file("other.sb")});
+    ASSERT_EQ(in.status, 0) << in.err.toStdString();
+    EXPECT_EQ(in.out, s("добавлено 2, обновлено 0, пропущено 0\n"));
+    const std::vector<TDictRec> read = readDeck(file("other.sb"));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1], words[0]);
+    EXPECT_EQ(read[2], words[1]);
+}

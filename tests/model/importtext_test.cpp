@@ -241,3 +241,57 @@ TEST(ExportText, AnkiTextAndCsvAndBackAgain) {
         EXPECT_EQ(words[1].Translation, hello.Translation);
     }
 }
+
+// A vocabulary of KWordQuiz / Parley: written with the counts and the switch, read back; grades,
+// "deactivated" and "inactive" as those programs write them.
+TEST(Kvtml, WrittenAndReadBack) {
+    TDictRec dog;
+    dog.Kanji = s("犬");
+    dog.Kana = s("いぬ");
+    dog.Translation = s("собака & <пёс>");
+    dog.Attempts = 5;
+    dog.Misses = 2;
+    TDictRec hello;
+    hello.Kana = s("こんにちは");
+    hello.Translation = s("привет");
+    hello.Active = false;
+    const QByteArray bytes = exporting::toKvtml({dog, hello}, s("Мой словарь"));
+    EXPECT_TRUE(bytes.contains("<kvtml version=\"2.0\">"));
+    QString why;
+    const auto v = readKvtml(bytes, &why);
+    ASSERT_TRUE(v) << why.toStdString();
+    const std::vector<Role> roles = guessRoles(v->table);
+    const std::vector<TDictRec> words = wordsOf(*v, roles);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], dog);
+    EXPECT_EQ(words[1].Kana, hello.Kana);
+    EXPECT_EQ(words[1].Translation, hello.Translation);
+    EXPECT_FALSE(words[1].Active);
+
+    const QByteArray other = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kvtml version="2.0"><entries>
+ <entry id="0"><inactive>true</inactive>
+  <translation id="0"><text>猫</text><pronunciation>ねこ</pronunciation>
+   <grade><currentgrade>2</currentgrade><count>4</count><errorcount>9</errorcount></grade>
+  </translation>
+  <translation id="1"><text>кошка</text></translation></entry>
+ <entry id="1"><translation id="1"><text>собака</text></translation>
+  <translation id="0"><text>犬</text></translation></entry>
+</entries></kvtml>)";
+    const auto read = readKvtml(other);
+    ASSERT_TRUE(read);
+    const std::vector<TDictRec> more = wordsOf(*read, guessRoles(read->table));
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0].Kanji, s("猫"));
+    EXPECT_EQ(more[0].Kana, s("ねこ"));
+    EXPECT_EQ(more[0].Attempts, 4);
+    EXPECT_EQ(more[0].Misses, 4); // never more misses than attempts
+    EXPECT_FALSE(more[0].Active);
+    EXPECT_EQ(more[1].Kanji, s("犬"));
+    EXPECT_EQ(more[1].Translation, s("собака"));
+    EXPECT_TRUE(more[1].Active);
+
+    // Not a vocabulary, or one cut short.
+    for (const char* notOne : {"", "<html></html>", "plain text", "<kvtml><entries><entry>"})
+        EXPECT_FALSE(readKvtml(QByteArray(notOne)).has_value()) << notOne;
+}
