@@ -134,5 +134,15 @@ void TEditForm::OKBtnClick() {
         JWrdEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (isTaken && isTaken(kanji, KWrdEdit->text())) {
+        const QString shown = kanji.isEmpty() ? KWrdEdit->text() : kanji + u' ' + KWrdEdit->text();
+        platform::showError(this, QStringLiteral("Слово %1 уже есть в словаре!").arg(shown));
+        JWrdEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     accept();
+}
+
+void TEditForm::startInFirstField() {
+    m_lastFocus = JWrdEdit;
 }

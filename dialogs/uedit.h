@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,13 @@ public:
 
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+
+    // A new word is typed from its first field: the next showing starts in "Кандзи" instead
+    // of the field that had the focus last.
+    void startInFirstField();
+    // Set by the caller: whether a word of this kanji and kana is already in the deck (OK then
+    // says so and keeps the dialog open). Empty: anything goes.
+    std::function<bool(const QString& kanji, const QString& kana)> isTaken;
 
 protected:
     void showEvent(QShowEvent* event) override;

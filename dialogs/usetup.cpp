@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -711,7 +712,14 @@ void TSetupForm::AddBtnClick() {
     EditForm->KanjiText.clear();
     EditForm->KanaText.clear();
     EditForm->TranslationText.clear();
-    if (platform::execModal(*EditForm) == QDialog::Accepted) {
+    EditForm->startInFirstField();
+    EditForm->isTaken = [this](const QString& kanji, const QString& kana) {
+        return wordIndex(kanji, kana, -1) >= 0;
+    };
+    const int result = platform::execModal(*EditForm);
+    EditForm->isTaken = nullptr;
+    int shown = -1;
+    if (result == QDialog::Accepted) {
         TDictRec w;
         w.Kanji = EditForm->JWrdEdit->text();
         w.Kana = EditForm->KWrdEdit->text();
@@ -719,8 +727,33 @@ void TSetupForm::AddBtnClick() {
         m_model.Dict.Words.push_back(w);
         m_model.WordCount = qint32(m_model.Dict.Words.size());
         m_model.changed(TrainerModel::Change::Deck);
+        shown = m_model.WordCount - 1;
     }
+    refillKeepingPlace(shown);
+}
+
+int TSetupForm::wordIndex(const QString& kanji, const QString& kana, int except) const {
+    for (qint32 i = 0; i < m_model.WordCount; ++i) {
+        const TDictRec& w = m_model.Dict.Words[size_t(i)];
+        if (i != except && w.Kanji == kanji && w.Kana == kana)
+            return i;
+    }
+    return -1;
+}
+
+void TSetupForm::refillKeepingPlace(int word) {
+    // The list stays where it was, and the word just added or edited is the selected row.
+    const int scrolled = DicList->verticalScrollBar()->value();
     FillDeckList();
+    DicList->verticalScrollBar()->setValue(scrolled);
+    for (int row = 0; word >= 0 && row < DicList->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = DicList->topLevelItem(row);
+        if (wordOf(item) == word) {
+            DicList->setCurrentItem(item);
+            DicList->scrollToItem(item);
+            break;
+        }
+    }
 }
 
 void TSetupForm::EditBtnClick() {
@@ -731,7 +764,15 @@ void TSetupForm::EditBtnClick() {
     EditForm->KanjiText = w.Kanji;
     EditForm->KanaText = w.Kana;
     EditForm->TranslationText = w.Translation;
-    if (platform::execModal(*EditForm) == QDialog::Accepted) {
+    // Renamed onto another word of the deck: refused (a deck that already holds a word twice
+    // may still have either edited as it is).
+    EditForm->isTaken = [this, row](const QString& kanji, const QString& kana) {
+        const TDictRec& was = m_model.Dict.Words[size_t(row)];
+        return (kanji != was.Kanji || kana != was.Kana) && wordIndex(kanji, kana, row) >= 0;
+    };
+    const int result = platform::execModal(*EditForm);
+    EditForm->isTaken = nullptr;
+    if (result == QDialog::Accepted) {
         const QString oldKanji = w.Kanji, oldKana = w.Kana;
         w.Kanji = EditForm->JWrdEdit->text();
         w.Kana = EditForm->KWrdEdit->text();
@@ -744,7 +785,7 @@ void TSetupForm::EditBtnClick() {
         }
         m_model.changed(TrainerModel::Change::Deck);
     }
-    FillDeckList();
+    refillKeepingPlace(row);
 }
 
 void TSetupForm::DelBtnClick() {

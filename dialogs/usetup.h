@@ -127,6 +127,10 @@ private:
     bool checkDeckFileName();
     // The word of the row of DicList that is selected (whatever the order of the rows), or -1.
     int selectedRow() const;
+    // The index of the deck's word of this kanji and kana other than except, or -1.
+    int wordIndex(const QString& kanji, const QString& kana, int except) const;
+    // FillDeckList, the list left where it was and the given word (or none) selected.
+    void refillKeepingPlace(int word);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TrainerModel& m_model;

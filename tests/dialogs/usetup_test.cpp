@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -341,11 +342,12 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
     ASSERT_EQ(model.WordCount, 3);
     EXPECT_EQ(model.Dict.Words[2], word("三", "さん", "три"));
     EXPECT_EQ(row(2)->text(0), s("三"));
-    EXPECT_EQ(model.ActiveCount, 2); // trained only after OK
+    EXPECT_EQ(model.ActiveCount, 2);                // trained only after OK
+    EXPECT_EQ(form.DicList->currentItem(), row(2)); // the new word is the selected row
 
     // Edit keeps the counts and the flag.
     model.Dict.Words[1].Active = false;
-    row(1)->setSelected(true);
+    form.DicList->setCurrentItem(row(1));
     {
         ScriptedAnswerer answers;
         answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
@@ -358,10 +360,10 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
     EXPECT_EQ(model.Dict.Words[1].Translation, s("два; пара"));
     EXPECT_EQ(model.Dict.Words[1].Attempts, 5);
     EXPECT_FALSE(model.Dict.Words[1].Active);
-    EXPECT_TRUE(form.DicList->selectedItems().isEmpty()); // the list was refilled
+    EXPECT_EQ(form.DicList->selectedItems(), QList<QTreeWidgetItem*>{row(1)}); // still it
 
     // Delete: No keeps everything, check boxes included; Yes shifts the later words up.
-    row(0)->setSelected(true);
+    form.DicList->setCurrentItem(row(0));
     row(2)->setCheckState(0, Qt::Unchecked);
     {
         ScriptedAnswerer answers;
@@ -518,4 +520,75 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     EXPECT_TRUE(model.Dict.Words[1].Active);
     EXPECT_TRUE(model.Dict.Words[2].Active);
     model.history = nullptr;
+}
+
+// Typing words in: Add starts in "Кандзи" whatever field had the focus last; a word already in
+// the deck is refused with a word and the editor stays open; the list keeps its place and shows
+// the word just edited.
+TEST_F(SetupFixture, TheEditorTypesWordsInQuickly) {
+    std::vector<TDictRec> words;
+    for (int i = 0; i < 200; ++i)
+        words.push_back(word(QStringLiteral("字%1").arg(i).toUtf8().constData(), "じ", "знак"));
+    words.push_back(word("本", "ほん", "книга"));
+    loadWords(words);
+    show();
+    form.PControl->setCurrentIndex(1);
+    form.DicList->resize(300, 200);
+
+    // Last time the focus was left in "Перевод".
+    form.DicList->setCurrentItem(row(5));
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
+            edit.TrWrdEdit->setFocus();
+            QTest::keyClick(edit.TrWrdEdit, Qt::Key_Escape);
+            return int(QDialog::Rejected);
+        });
+        form.EditBtnClick();
+    }
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
+            EXPECT_EQ(edit.focusWidget(), edit.JWrdEdit);
+            edit.JWrdEdit->setText(s("本"));
+            edit.KWrdEdit->setText(s("ほん"));
+            answers.expectError(s("Слово 本 ほん уже есть в словаре!"));
+            QTest::mouseClick(edit.OKBtn, Qt::LeftButton);
+            EXPECT_TRUE(edit.isVisible()); // still open, for another word
+            EXPECT_EQ(edit.focusWidget(), edit.JWrdEdit);
+            return int(QDialog::Rejected);
+        });
+        form.AddBtnClick();
+    }
+    EXPECT_EQ(model.WordCount, 201);
+
+    // Edit a word far down the list: the list stays there, the word selected.
+    form.DicList->scrollToItem(row(150));
+    const int scrolled = form.DicList->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    form.DicList->setCurrentItem(row(150));
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
+            edit.TrWrdEdit->setText(s("знак 150"));
+            return int(QDialog::Accepted);
+        });
+        form.EditBtnClick();
+    }
+    EXPECT_EQ(model.Dict.Words[150].Translation, s("знак 150"));
+    EXPECT_EQ(form.DicList->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(form.DicList->currentItem(), row(150));
+    // Renamed onto another word: refused; the same word unchanged: fine.
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
+            edit.JWrdEdit->setText(s("本"));
+            edit.KWrdEdit->setText(s("ほん"));
+            answers.expectError(s("Слово 本 ほん уже есть в словаре!"));
+            QTest::mouseClick(edit.OKBtn, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        form.EditBtnClick();
+    }
+    EXPECT_EQ(model.Dict.Words[150].Kanji, s("字150"));
 }
