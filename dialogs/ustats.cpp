@@ -36,6 +36,8 @@ charts::MakeChart chartMaker(QString* why) {
     static charts::MakeChart maker = nullptr;
     static QString failure;
     static bool tried = false;
+    // Loaded for the rest of the run: the object going at exit does not unload the library.
+    static QLibrary library;
     if (!tried) {
         tried = true;
         QStringList folders;
@@ -43,15 +45,15 @@ charts::MakeChart chartMaker(QString* why) {
             folders << chartsFolderForTests();
         folders << QCoreApplication::applicationDirPath() << QStringLiteral(SORABI_CHARTS_FOLDER);
         for (const QString& folder : folders) {
-            auto* library = new QLibrary(QDir(folder).filePath(QLatin1String(charts::kPluginName)));
-            if (library->load()) {
+            library.setFileName(QDir(folder).filePath(QLatin1String(charts::kPluginName)));
+            if (library.load()) {
                 maker =
-                    reinterpret_cast<charts::MakeChart>(library->resolve(charts::kMakeChartSymbol));
+                    reinterpret_cast<charts::MakeChart>(library.resolve(charts::kMakeChartSymbol));
                 if (maker)
-                    break; // kept loaded for the rest of the run
+                    break;
+                library.unload();
             }
-            failure = library->errorString();
-            delete library;
+            failure = library.errorString();
         }
     }
     if (!maker && why)
