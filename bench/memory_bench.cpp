@@ -1,16 +1,15 @@
 // The order by memory, timed: choosing the next card among 10,000 words (goal: at most 1 ms), and
 // a history of 1,000,000 reviews made ready for a 10,000-word deck: opened and every word's
 // memory read (goal: at most 100 ms; the program does it after its first paint).
+#include "bench/benchhistory.h"
 #include "model/history.h"
 #include "model/scheduler.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -18,12 +17,8 @@ constexpr qint64 kMinute = 60 * 1000;
 constexpr qint64 kDay = 24 * 60 * kMinute;
 constexpr int kWords = 10000;
 
-QString kanjiOf(int i) {
-    return QStringLiteral("漢字%1").arg(i);
-}
-QString kanaOf(int i) {
-    return QStringLiteral("かな%1").arg(i);
-}
+using benchhistory::kanaOf;
+using benchhistory::kanjiOf;
 
 // A deck of 10,000 words, 6,000 of them with a history of a few months, as the window has it.
 struct Deck {
@@ -90,35 +85,9 @@ BENCHMARK(BM_ChooseNextAmong10000)->Unit(benchmark::kMillisecond);
 // then opened once by the program so its memory table is current.
 QString millionReviews(QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("history.db"));
-    {
-        ReviewHistory h;
-        if (!h.open(path))
-            return {};
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO reviews(id, at, kanji, kana, remembered) VALUES(?, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    QRandomGenerator random(11);
     const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(12, 0)).toMSecsSinceEpoch();
-    for (int n = 0; n < 1000000; ++n) {
-        const int word = int(random.bounded(kWords));
-        const QByteArray id = ReviewHistory::newId().toLatin1();
-        const QByteArray kanji = kanjiOf(word).toUtf8(), kana = kanaOf(word).toUtf8();
-        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, start + qint64(n) * 60 * 1000);
-        sqlite3_bind_text(insert, 3, kanji.constData(), int(kanji.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, kana.constData(), int(kana.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 5, random.bounded(10) < 8 ? 1 : 0);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    if (!benchhistory::write(path, kWords, 1000000, start, kMinute, false, 11))
+        return {};
     // The first opening after another tool's rows rebuilds every word's memory.
     QDateTime clock = QDateTime::currentDateTime();
     ReviewHistory h;

@@ -5,6 +5,7 @@
 // - the options' word list of 20,000 words with its memory columns (from a history of every
 //   word), against the list as it was filled before them (three columns, no sort, no history),
 //   in the same run (goal: at most 1.2x).
+#include "bench/benchhistory.h"
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
 #include "dialogs/ustats.h"
@@ -13,62 +14,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
 constexpr qint64 kMinute = 60 * 1000;
 constexpr qint64 kDay = 24 * 60 * kMinute;
 
-QString kanjiOf(int i) {
-    return QStringLiteral("漢字%1").arg(i);
-}
-QString kanaOf(int i) {
-    return QStringLiteral("かな%1").arg(i);
-}
+using benchhistory::kanaOf;
+using benchhistory::kanjiOf;
 
 const qint64 kNow = QDateTime::currentMSecsSinceEpoch();
 
-// reviews reviews of words words over the last year, written as another tool would, then
-// opened once so the memory table is current.
+// reviews reviews of words words over the last year, then opened once so the memory table is
+// current.
 QString history(QTemporaryDir& dir, int words, int reviews) {
     const QString path = dir.filePath(QStringLiteral("history.db"));
-    {
-        ReviewHistory h;
-        if (!h.open(path))
-            return {};
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO reviews(id, at, kanji, kana, remembered, answer_ms) "
-                       "VALUES(?, ?, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
-    QRandomGenerator random(5);
-    const qint64 start = kNow - 365 * kDay;
-    for (int n = 0; n < reviews; ++n) {
-        const int word = int(random.bounded(words));
-        const QByteArray id = ReviewHistory::newId().toLatin1();
-        const QByteArray kanji = kanjiOf(word).toUtf8(), kana = kanaOf(word).toUtf8();
-        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, start + qint64(n) * (365 * kDay / reviews));
-        sqlite3_bind_text(insert, 3, kanji.constData(), int(kanji.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, kana.constData(), int(kana.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 5, random.bounded(10) < 8 ? 1 : 0);
-        sqlite3_bind_int(insert, 6, 1000 + int(random.bounded(8000)));
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    if (!benchhistory::write(path, words, reviews, kNow - 365 * kDay, 365 * kDay / reviews, true,
+                             5))
+        return {};
     ReviewHistory h;
     h.open(path);
     return path;
@@ -149,10 +115,9 @@ ListDeck& listDeck() {
     return deck;
 }
 
-// The list as the options show it: the dialog shown, which fills the list.
-void BM_WordListOf20000(benchmark::State& state) {
-    ListDeck& deck = listDeck();
-    TSetupForm form(deck.model);
+// The options dialog shown (which fills the list), again and again.
+void showTheList(benchmark::State& state, TrainerModel& model) {
+    TSetupForm form(model);
     TEditForm edit;
     form.EditForm = &edit;
     for (auto _ : state) {
@@ -163,25 +128,20 @@ void BM_WordListOf20000(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// The list as the options show it, the memories lent by the main window.
+void BM_WordListOf20000(benchmark::State& state) {
+    showTheList(state, listDeck().model);
+}
 BENCHMARK(BM_WordListOf20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same without a history: what the columns cost apart from reading the memories.
 void BM_WordListOf20000WithoutHistory(benchmark::State& state) {
     ListDeck& deck = listDeck();
-    ReviewHistory* history = deck.model.history;
     deck.model.history = nullptr;
     deck.model.memories = nullptr;
-    TSetupForm form(deck.model);
-    TEditForm edit;
-    form.EditForm = &edit;
-    for (auto _ : state) {
-        form.show();
-        benchmark::DoNotOptimize(form.DicList->topLevelItemCount());
-        state.PauseTiming();
-        form.hide();
-        state.ResumeTiming();
-    }
-    deck.model.history = history;
+    showTheList(state, deck.model);
+    deck.model.history = &deck.h;
     deck.model.memories = &deck.memories;
 }
 BENCHMARK(BM_WordListOf20000WithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime();

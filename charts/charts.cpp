@@ -52,13 +52,32 @@ QCategoryAxis* dayAxis(qint64 first, int count) {
     return axis;
 }
 
+QBarSet* barSet(const QString& name, const QColor& colour) {
+    auto* set = new QBarSet(name);
+    set->setColor(colour);
+    set->setBorderColor(colour);
+    return set;
+}
+
+// The series on a chart over the axes, counts from 0 up to most on the left, in a view.
+QWidget* chartOf(std::initializer_list<QAbstractSeries*> series, QAbstractAxis* x, double most,
+                 QWidget* parent) {
+    auto* chart = new QChart;
+    auto* y = countAxis(most);
+    for (QAbstractSeries* one : series)
+        chart->addSeries(one);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* one : series) {
+        one->attachAxis(x);
+        one->attachAxis(y);
+    }
+    return viewOf(chart, parent);
+}
+
 QWidget* perDay(const stats::Summary& s, QWidget* parent) {
-    auto* remembered = new QBarSet(QStringLiteral("Вспомнил"));
-    auto* missed = new QBarSet(QStringLiteral("Не вспомнил"));
-    remembered->setColor(kRemembered);
-    remembered->setBorderColor(kRemembered);
-    missed->setColor(kMissed);
-    missed->setBorderColor(kMissed);
+    QBarSet* remembered = barSet(QStringLiteral("Вспомнил"), kRemembered);
+    QBarSet* missed = barSet(QStringLiteral("Не вспомнил"), kMissed);
     int most = 0;
     for (const stats::DayCount& d : s.days) {
         *remembered << d.remembered;
@@ -69,15 +88,9 @@ QWidget* perDay(const stats::Summary& s, QWidget* parent) {
     series->append(remembered);
     series->append(missed);
     series->setBarWidth(0.8);
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    auto* x = dayAxis(s.days.empty() ? s.today : s.days.front().day, int(s.days.size()));
-    auto* y = countAxis(most);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    return viewOf(chart, parent);
+    return chartOf({series},
+                   dayAxis(s.days.empty() ? s.today : s.days.front().day, int(s.days.size())), most,
+                   parent);
 }
 
 QWidget* known(const stats::Summary& s, QWidget* parent) {
@@ -93,66 +106,34 @@ QWidget* known(const stats::Summary& s, QWidget* parent) {
         expected->append(double(i), s.known[i].expected);
         most = std::max({most, double(s.known[i].atLeast90), s.known[i].expected});
     }
-    auto* chart = new QChart;
-    chart->addSeries(atLeast90);
-    chart->addSeries(expected);
-    auto* x = dayAxis(s.known.empty() ? s.today : s.known.front().day, int(s.known.size()));
-    auto* y = countAxis(most);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QLineSeries* series : {atLeast90, expected}) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
-    return viewOf(chart, parent);
+    return chartOf({atLeast90, expected},
+                   dayAxis(s.known.empty() ? s.today : s.known.front().day, int(s.known.size())),
+                   most, parent);
 }
 
 QWidget* forecast(const stats::Summary& s, QWidget* parent) {
-    auto* falling = new QBarSet(QStringLiteral("Слов станет ниже 90%"));
-    falling->setColor(kKnown);
-    falling->setBorderColor(kKnown);
-    int most = 0;
-    for (const int n : s.forecast) {
+    QBarSet* falling = barSet(QStringLiteral("Слов станет ниже 90%"), kKnown);
+    for (const int n : s.forecast)
         *falling << n;
-        most = std::max(most, n);
-    }
     auto* series = new QBarSeries;
     series->append(falling);
     series->setBarWidth(0.8);
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    auto* x = dayAxis(s.today, int(s.forecast.size()));
-    auto* y = countAxis(most);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    return viewOf(chart, parent);
+    return chartOf({series}, dayAxis(s.today, int(s.forecast.size())),
+                   *std::max_element(s.forecast.begin(), s.forecast.end()), parent);
 }
 
 QWidget* holds(const stats::Summary& s, QWidget* parent) {
-    auto* words = new QBarSet(QStringLiteral("Слов словаря"));
-    words->setColor(kRemembered);
-    words->setBorderColor(kRemembered);
-    int most = 0;
-    for (const int n : s.holds) {
+    QBarSet* words = barSet(QStringLiteral("Слов словаря"), kRemembered);
+    for (const int n : s.holds)
         *words << n;
-        most = std::max(most, n);
-    }
     auto* series = new QBarSeries;
     series->append(words);
-    auto* chart = new QChart;
-    chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append({QStringLiteral("новые"), QStringLiteral("до дня"), QStringLiteral("дни"),
                QStringLiteral("недели"), QStringLiteral("месяцы"), QStringLiteral("годы")});
-    auto* y = countAxis(most);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    chart->legend()->hide();
-    return viewOf(chart, parent);
+    QWidget* view = chartOf({series}, x, *std::max_element(s.holds.begin(), s.holds.end()), parent);
+    static_cast<QChartView*>(view)->chart()->legend()->hide();
+    return view;
 }
 
 } // namespace

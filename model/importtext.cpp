@@ -507,8 +507,10 @@ std::vector<TDictRec> wordsOf(const Table& table, const std::vector<Role>& roles
             }
             case Role::Kana: {
                 const QString kana = deckField(row[qsizetype(c)]);
-                if (!kana.isEmpty())
-                    w.Kana = splitFurigana(kana).kana.isEmpty() ? kana : splitFurigana(kana).kana;
+                if (!kana.isEmpty()) {
+                    const QString reading = splitFurigana(kana).kana;
+                    w.Kana = reading.isEmpty() ? kana : reading;
+                }
                 break;
             }
             case Role::Translation:
