@@ -6,6 +6,7 @@
 #include "model/scheduler.h"
 #include "model/settings.h"
 #include "model/trainermodel.h"
+#include "model/wordfile.h"
 #include "platform/atomicfile.h"
 #include "platform/inistore.h"
 #include "platform/paths.h"
@@ -20,21 +21,20 @@
 
 namespace {
 
-// A word list larger than this is refused before it is read.
-constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
-
 void print(FILE* to, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), to);
 }
 
 QString usage() {
     return QStringLiteral(
-        "Usage: sorabi-deck import FILE DECK.sb\n"
+        "Usage: sorabi-deck import FILE DECK.sb [--history FILE]\n"
         "       sorabi-deck export DECK.sb FILE [--format anki|csv|kvtml]\n"
         "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
         "import: adds the words of a word list to the deck: delimited text (UTF-8, UTF-16,\n"
         "  Shift_JIS or EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) or a\n"
-        "  KWordQuiz / Parley vocabulary (.kvtml, with its counts). A word already there keeps\n"
+        "  KWordQuiz / Parley vocabulary (.kvtml, with its counts), an Anki package (.apkg,\n"
+        "  .colpkg: its review log joins the review history, the program's or FILE) or a\n"
+        "  Mnemosyne card set (.cards). A word already there keeps\n"
         "  its counts and gets an empty translation filled in. Prints \"добавлено N,\n"
         "  обновлено M, пропущено K\".\n"
         "export: writes the deck as Anki's \"Notes in Plain Text\" (the default, or for a .txt\n"
@@ -73,37 +73,28 @@ bool loadDeck(TrainerModel& model, const QString& path, QString* why) {
     return false;
 }
 
-int importWords(const QString& listPath, const QString& deckPath) {
+int importWords(const QString& listPath, const QString& deckPath, QString historyPath) {
     QFile list(listPath);
     if (!list.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1: %2").arg(listPath, list.errorString()));
-    if (list.size() > kMaxImportBytes)
-        return fail(QStringLiteral("%1: the file is larger than 64 MB").arg(listPath));
-    const QByteArray bytes = list.read(kMaxImportBytes + 1);
-    // A KWordQuiz / Parley vocabulary by its name or its first bytes, else delimited text.
-    std::optional<importing::Vocabulary> vocabulary;
-    if (listPath.endsWith(QStringLiteral(".kvtml"), Qt::CaseInsensitive) ||
-        bytes.left(512).contains("<kvtml")) {
-        QString why;
-        vocabulary = importing::readKvtml(bytes, &why);
-        if (!vocabulary)
-            return fail(QStringLiteral("%1: %2").arg(listPath, why));
-    }
-    const importing::Table table =
-        vocabulary ? vocabulary->table : importing::parseDelimited(importing::decode(bytes).text);
-    const std::vector<importing::Role> roles = importing::guessRoles(table);
+    if (list.size() > importing::kMaxFileBytes)
+        return fail(QStringLiteral("%1: Файл больше 200 МБ.").arg(listPath));
+    const QByteArray bytes = list.read(importing::kMaxFileBytes + 1);
+    QString why;
+    const std::optional<importing::WordFile> file =
+        importing::readWordFile(bytes, listPath, {}, &why);
+    if (!file)
+        return fail(QStringLiteral("%1: %2").arg(listPath, why));
+    const std::vector<importing::Role> roles = importing::guessRoles(file->table);
     if (std::none_of(roles.begin(), roles.end(), [](importing::Role r) {
             return r == importing::Role::Kanji || r == importing::Role::Kana;
         }))
         return fail(QStringLiteral("%1: no column of kanji or kana").arg(listPath));
     TrainerModel model;
-    QString why;
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
-    const importing::Outcome o = importing::merge(
-        model.Dict.Words,
-        vocabulary ? importing::wordsOf(*vocabulary, roles) : importing::wordsOf(table, roles),
-        true);
+    const std::vector<TDictRec> words = importing::wordsOf(*file, roles);
+    const importing::Outcome o = importing::merge(model.Dict.Words, words, true);
     if (o.added + o.updated > 0) {
         model.WordCount = qint32(model.Dict.Words.size());
         model.rebuildActiveList();
@@ -114,6 +105,19 @@ int importWords(const QString& listPath, const QString& deckPath) {
             print(stderr, QStringLiteral("sorabi-deck: the deck had been changed by another "
                                          "program; its earlier copy is %1\n")
                               .arg(saved.keptCopy));
+    }
+    // The other program's gradings join the review history.
+    const std::vector<Review> reviews = importing::reviewsOf(*file, words);
+    if (!reviews.empty()) {
+        if (historyPath.isEmpty())
+            historyPath =
+                platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+                    .historyFile;
+        ReviewHistory history;
+        int added = 0;
+        if (!history.open(historyPath) || !history.addMany(reviews, &added))
+            return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
+        print(stdout, QStringLiteral("повторений в историю: %1\n").arg(added));
     }
     print(stdout, QStringLiteral("добавлено %1, обновлено %2, пропущено %3\n")
                       .arg(o.added)
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
     }
     const QString command = args.value(0);
     if (command == QStringLiteral("import") && args.size() == 3 && format.isEmpty() && at.isEmpty())
-        return importWords(args[1], args[2]);
+        return importWords(args[1], args[2], history);
     if (command == QStringLiteral("export") && args.size() == 3 && at.isEmpty() &&
         history.isEmpty())
         return exportWords(args[1], args[2], format);

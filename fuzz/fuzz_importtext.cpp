@@ -1,6 +1,7 @@
 // Any bytes as a word list to import: decoding, splitting into rows, cleaning the fields,
 // guessing the columns and merging into a deck never crash, hang or run past the caps.
 #include "model/importtext.h"
+#include "model/wordfile.h"
 
 #include <cstdlib>
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (w.Kanji.contains(u'=') || w.Kana.contains(u'=') || w.Translation.contains(u'='))
             std::abort();
     // The same bytes as a vocabulary.
-    if (const auto v = importing::readKvtml(bytes)) {
+    if (const auto v = importing::readWordFile(bytes, QStringLiteral("x.kvtml"), {}, nullptr)) {
         if (v->table.rows.size() != v->counts.size())
             std::abort();
         (void)importing::wordsOf(*v, importing::guessRoles(v->table));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <sqlite3.h>
 
 namespace {
@@ -416,6 +417,67 @@ bool ReviewHistory::add(const Review& r) {
         return false;
     }
     return exec("COMMIT");
+}
+
+bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
+    if (added)
+        *added = 0;
+    if (!m_db) {
+        m_error = QStringLiteral("the history is not open");
+        return false;
+    }
+    if (reviews.empty())
+        return true;
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    qint64 changes = 0, derived = 0;
+    bool ok = readMarks(m_db, &changes, &derived);
+    Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
+                           "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    qint64 inserted = 0;
+    QSet<QString> touched;
+    std::vector<std::pair<QString, QString>> words;
+    for (const Review& r : reviews) {
+        if (!ok)
+            break;
+        insert.reset();
+        insert.bind(1, r.id.isEmpty() ? newId() : r.id).bind(2, r.at).bind(3, r.kanji);
+        insert.bind(4, r.kana).bind(5, qint64(r.remembered));
+        if (r.shown)
+            insert.bind(6, qint64(*r.shown));
+        else
+            insert.bindNull(6);
+        if (r.answerMs)
+            insert.bind(7, *r.answerMs);
+        else
+            insert.bindNull(7);
+        insert.bind(8, r.source);
+        ok = insert.step() == SQLITE_DONE;
+        if (ok && sqlite3_changes(m_db) > 0) {
+            ++inserted;
+            const QString key = wordKey(r.kanji, r.kana);
+            if (!touched.contains(key)) {
+                touched.insert(key);
+                words.emplace_back(r.kanji, r.kana);
+            }
+        }
+    }
+    for (const auto& [kanji, kana] : words)
+        ok = ok && rebuildWord(kanji, kana);
+    if (ok && changes == derived && inserted > 0) {
+        Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
+        ok = mark.bind(1, inserted).step() == SQLITE_DONE;
+    }
+    if (!ok) {
+        fail("writing the reviews");
+        exec("ROLLBACK");
+        return false;
+    }
+    if (!exec("COMMIT"))
+        return false;
+    if (added)
+        *added = int(inserted);
+    return true;
 }
 
 bool ReviewHistory::rename(const QString& kanji, const QString& kana, const QString& newKanji,

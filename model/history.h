@@ -92,6 +92,11 @@ public:
     // Adds a review and brings its word's memory up to date; false (with error()) when it could
     // not be written.
     bool add(const Review& review);
+    // Adds reviews another program recorded, in one transaction; a review whose id is already
+    // there is left out (importing twice adds nothing twice). The reviews' words' memories are
+    // brought up to date. The number added in *added; false (with error()) when nothing could be
+    // written.
+    bool addMany(const std::vector<Review>& reviews, int* added = nullptr);
     // The word's reviews go with it when it is renamed.
     bool rename(const QString& kanji, const QString& kana, const QString& newKanji,
                 const QString& newKana);

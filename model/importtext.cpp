@@ -622,16 +622,6 @@ std::optional<Vocabulary> readKvtml(QByteArrayView bytes, QString* why) {
     return readKvtmlFrom(latin, why);
 }
 
-std::vector<TDictRec> wordsOf(const Vocabulary& vocabulary, const std::vector<Role>& roles) {
-    std::vector<TDictRec> words = wordsOf(vocabulary.table, roles);
-    for (size_t i = 0; i < words.size() && i < vocabulary.counts.size(); ++i) {
-        words[i].Attempts = vocabulary.counts[i].attempts;
-        words[i].Misses = vocabulary.counts[i].misses;
-        words[i].Active = vocabulary.counts[i].active;
-    }
-    return words;
-}
-
 Outcome merge(std::vector<TDictRec>& deck, const std::vector<TDictRec>& incoming, bool apply) {
     Outcome o;
     QHash<QString, size_t> existing;

@@ -89,8 +89,6 @@ struct Vocabulary {
 };
 // nullopt when the bytes are not such a document (the reason in *why).
 std::optional<Vocabulary> readKvtml(QByteArrayView bytes, QString* why = nullptr);
-// The words of a vocabulary with their counts and switches.
-std::vector<TDictRec> wordsOf(const Vocabulary& vocabulary, const std::vector<Role>& roles);
 
 // What importing words into a deck does: a word already there (same kanji and kana) is never
 // added twice and keeps its counts, an empty translation of it is filled in (updated); a word

@@ -6,9 +6,10 @@ set -euo pipefail
 profile=${1:-test}
 # qt6-translations-l10n: the toolkit's own dialogs and menus in Russian; qt6-wayland: a Wayland
 # session without XWayland still runs the program; libgif-dev: writing the stroke-order pictures;
-# libsqlite3-dev: the review history; qt6-charts-dev: the plots of the statistics window.
+# libsqlite3-dev: the review history; qt6-charts-dev: the plots of the statistics window;
+# libzip-dev, libzstd-dev: reading Anki packages.
 packages=(build-essential cmake qt6-base-dev qt6-translations-l10n qt6-wayland libgif-dev libsqlite3-dev
-    qt6-charts-dev
+    qt6-charts-dev libzip-dev libzstd-dev
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation)
 # The end-to-end test: a virtual X server, a window manager, mouse and window control, and a
 # screenshot when it fails; sqlite3 reads the review history a killed program left.
@@ -19,12 +20,14 @@ package=(dpkg-dev lintian desktop-file-utils appstream)
 case "$profile" in
 run) ;;
 package) packages+=("${package[@]}") ;;
-test) packages+=(libgtest-dev libgmock-dev "${e2e[@]}") ;;
-ci) packages+=(libgtest-dev libgmock-dev "${e2e[@]}" "${package[@]}" clang libclang-rt-14-dev libfuzzer-14-dev libbenchmark-dev) ;;
+test) packages+=(libgtest-dev libgmock-dev python3 zstd "${e2e[@]}") ;;
+ci) packages+=(libgtest-dev libgmock-dev python3 zstd "${e2e[@]}" "${package[@]}" clang libclang-rt-14-dev libfuzzer-14-dev libbenchmark-dev) ;;
 *) echo "unknown profile: $profile" >&2; exit 2 ;;
 esac
 
-# The memory model is checked against its reference implementation from npm.
+# The memory model is checked against its reference implementation from npm, the importer
+# against Anki packages made by an npm package; python3 and zstd build the newer packages and
+# the spreadsheet files.
 if [ "$profile" = test ] || [ "$profile" = ci ]; then
     command -v npm >/dev/null || packages+=(nodejs npm)
 fi

@@ -1,5 +1,6 @@
 #include "model/exporttext.h"
 #include "model/importtext.h"
+#include "model/wordfile.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -258,8 +259,9 @@ TEST(Kvtml, WrittenAndReadBack) {
     const QByteArray bytes = exporting::toKvtml({dog, hello}, s("Мой словарь"));
     EXPECT_TRUE(bytes.contains("<kvtml version=\"2.0\">"));
     QString why;
-    const auto v = readKvtml(bytes, &why);
+    const auto v = readWordFile(bytes, s("x.kvtml"), {}, &why);
     ASSERT_TRUE(v) << why.toStdString();
+    EXPECT_EQ(v->kind, FileKind::Kvtml);
     const std::vector<Role> roles = guessRoles(v->table);
     const std::vector<TDictRec> words = wordsOf(*v, roles);
     ASSERT_EQ(words.size(), 2u);
@@ -278,8 +280,8 @@ TEST(Kvtml, WrittenAndReadBack) {
  <entry id="1"><translation id="1"><text>собака</text></translation>
   <translation id="0"><text>犬</text></translation></entry>
 </entries></kvtml>)";
-    const auto read = readKvtml(other);
-    ASSERT_TRUE(read);
+    const auto read = readWordFile(other, s("vocabulary.xml"), {}, &why);
+    ASSERT_TRUE(read) << why.toStdString();
     const std::vector<TDictRec> more = wordsOf(*read, guessRoles(read->table));
     ASSERT_EQ(more.size(), 2u);
     EXPECT_EQ(more[0].Kanji, s("猫"));

@@ -19,7 +19,7 @@ dpkg-deb -x kdeedu-kvtml-data_*.deb data
 count=0
 while IFS= read -r -d '' f; do
     expected=$(grep -c '<entry ' "$f" || true)
-    got=$("$probe" "$f") || { echo "FAIL: $f: $got"; exit 1; }
+    got=$("$probe" --count "$f") || { echo "FAIL: $f: $got"; exit 1; }
     [ "$got" = "$expected" ] || { echo "FAIL: $f: $got rows for $expected entries"; exit 1; }
     count=$((count + 1))
 done < <(find data -name '*.kvtml' -print0)

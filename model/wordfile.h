@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/history.h"
+#include "model/importtext.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+// Any file of words another program wrote, read into one shape: a table of fields (for the
+// column choice), the counts each row's word comes with, and the past gradings of those words.
+// Every reader is a function of the bytes alone, bounded by the caps below.
+namespace importing {
+
+// A file larger than this is refused before it is read or unpacked.
+constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
+// What one package may unpack to (a zip bomb stops here).
+constexpr qint64 kMaxUnpackedBytes = 512LL * 1024 * 1024;
+
+enum class FileKind { Text, Kvtml, AnkiPackage, Mnemosyne };
+
+// A grading of a row's word that another program recorded.
+struct PastReview {
+    int row = 0;
+    qint64 at = 0; // ms since 1970 UTC
+    bool remembered = false;
+    QString id; // derived from the other program's own id: importing twice adds nothing twice
+};
+
+struct WordFile {
+    FileKind kind = FileKind::Text;
+    Encoding encoding = Encoding::Utf8; // text only
+    Table table;
+    std::vector<Vocabulary::Counts> counts; // one per row, or none
+    std::vector<PastReview> reviews;        // oldest first
+};
+
+struct ReadOptions {
+    std::optional<Encoding> encoding; // text: the user's choice over the guess
+    std::optional<QChar> separator;   // text: likewise
+    const std::atomic_bool* cancel = nullptr;
+};
+
+// The words of a file: an Anki package (.apkg, .colpkg) or a Mnemosyne card set (.cards) by
+// their zip signature, a KWordQuiz / Parley vocabulary (.kvtml) by its first element, else
+// delimited text. nullopt with the reason in *why (a sentence for the user) when the file
+// cannot be read, or was cancelled.
+std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileName,
+                                     const ReadOptions& options, QString* why);
+
+// The words of the file under the given roles, with the counts the file holds for them.
+std::vector<TDictRec> wordsOf(const WordFile& file, const std::vector<Role>& roles);
+// Its past gradings as history reviews of those words (source "anki"); reviews of rows whose
+// word is empty are left out.
+std::vector<Review> reviewsOf(const WordFile& file, const std::vector<TDictRec>& words);
+
+// The readers behind readWordFile.
+std::optional<WordFile> readAnkiPackage(QByteArrayView bytes, QString* why,
+                                        const std::atomic_bool* cancel = nullptr);
+// A collection's database itself (what a package holds, unpacked).
+std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
+                                           const std::atomic_bool* cancel = nullptr);
+std::optional<WordFile> readMnemosyneCards(QByteArrayView bytes, QString* why);
+
+} // namespace importing
