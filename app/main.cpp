@@ -1,5 +1,6 @@
 #include "app/firststart.h"
 #include "app/umain.h"
+#include "model/wordfile.h"
 #include "platform/fonts.h"
 #include "platform/paths.h"
 #include "platform/singleinstance.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -75,7 +77,9 @@ int main(int argc, char* argv[]) {
     platform::registerFontSubstitutions();
     platform::installToolkitTranslation(app);
     QString deckPath = args.size() > 1 ? args.at(1) : QString();
-    if (deckPath.isEmpty())
+    // A word list given at the start is imported into the deck the trainer opens as usual.
+    const bool wordList = importing::isWordListName(deckPath);
+    if (deckPath.isEmpty() || wordList)
         deckPath = firstStartDeck(layout);
     TForm2 form(layout, deckPath);
     QObject::connect(&form, &TForm2::FormClosed, &app, &QCoreApplication::quit,
@@ -94,5 +98,7 @@ int main(int argc, char* argv[]) {
     SessionEndFilter sessionEnd(form);
     app.installEventFilter(&sessionEnd);
     form.show();
+    if (wordList)
+        QTimer::singleShot(0, &form, [&form, args] { form.openHandedOver(args); });
     return QApplication::exec();
 }

@@ -2,11 +2,13 @@
 
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
+#include "dialogs/uimport.h"
 #include "dialogs/usetup.h"
 #include "dialogs/ustats.h"
 #include "hint/uhint.h"
 #include "model/history.h"
 #include "model/settings.h"
+#include "model/wordfile.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/inistore.h"
@@ -28,12 +30,14 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -99,6 +103,8 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
     startReadingDeck(deckPath);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Sorabi"));
+    // A word list dropped on the window is imported; a deck dropped is opened.
+    setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (QGuiApplication::windowIcon().isNull()) {
@@ -743,6 +749,10 @@ void TForm2::openHandedOver(const QStringList& args) {
     // The start that handed the path over made it absolute.
     const QString path = args.at(1);
     TrainerModel& m = m_model;
+    if (importing::isWordListName(path)) {
+        importWords(path);
+        return;
+    }
     if (m.DeckLoaded &&
         platform::paths::canonical(m.deckFile()) == platform::paths::canonical(path))
         return;
@@ -772,6 +782,40 @@ void TForm2::openHandedOver(const QStringList& args) {
     ShowCard(true);
     m.changed(TrainerModel::Change::Settings);
     ResumeTraining();
+}
+
+void TForm2::importWords(const QString& path) {
+    if (m_ended || !m_model.DeckLoaded)
+        return;
+    PauseTraining();
+    // The file's past gradings go to the history: it is taken from its worker first.
+    if (!m_historyTried)
+        openHistory();
+    TImportForm form(m_model, this);
+    if (form.importFile(path)) {
+        m_model.rebuildActiveList();
+        reloadMemories();
+        forgetMemoryLookup();
+    }
+    ResumeTraining();
+}
+
+void TForm2::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!m_ended && urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm2::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_ended || urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    // A deck dropped is opened as a later start with it would; a word list is imported. Both
+    // after the drop has finished, as they may show dialogs.
+    const QStringList args = {QCoreApplication::applicationFilePath(), urls.first().toLocalFile()};
+    QMetaObject::invokeMethod(
+        this, [this, args] { openHandedOver(args); }, Qt::QueuedConnection);
 }
 
 // The dialogs are created once, on their first use, and kept: a window that trains all day

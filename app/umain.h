@@ -92,7 +92,11 @@ public:
     // comes up, and a deck path among them (absolute) is read; only when it loads is the old deck
     // saved and replaced by it. A deck that cannot be loaded is reported and the trainer goes on
     // with the deck it had. Waits while a dialog of this program is open.
+    // A word list (not a deck) among them is imported into the open deck instead.
     void openHandedOver(const QStringList& args);
+    // The words of a file into the open deck through the import dialog (a file dropped on the
+    // window, or handed over by a later start); the run is paused meanwhile.
+    void importWords(const QString& path);
     static constexpr int kHandOverRetryMs = 300;
 
     void SetIntervals(qint32 newCardMinutes, qint32 translationSeconds);
@@ -204,6 +208,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

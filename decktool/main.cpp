@@ -126,15 +126,15 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
     return 0;
 }
 
-int exportWords(const QString& deckPath, const QString& outPath, QString format) {
-    if (format.isEmpty()) {
-        format = QStringLiteral("anki");
-        for (const char* other : {"csv", "kvtml"})
-            if (outPath.endsWith(u'.' + QLatin1String(other), Qt::CaseInsensitive))
-                format = QLatin1String(other);
-    }
-    if (format != QStringLiteral("anki") && format != QStringLiteral("csv") &&
-        format != QStringLiteral("kvtml")) {
+int exportWords(const QString& deckPath, const QString& outPath, const QString& format) {
+    exporting::Format chosen = exporting::formatForFile(outPath);
+    if (format == QStringLiteral("anki"))
+        chosen = exporting::Format::AnkiText;
+    else if (format == QStringLiteral("csv"))
+        chosen = exporting::Format::Csv;
+    else if (format == QStringLiteral("kvtml"))
+        chosen = exporting::Format::Kvtml;
+    else if (!format.isEmpty()) {
         print(stderr, usage());
         return 2;
     }
@@ -143,10 +143,7 @@ int exportWords(const QString& deckPath, const QString& outPath, QString format)
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
     const QByteArray bytes =
-        format == QStringLiteral("csv") ? exporting::toCsv(model.Dict.Words)
-        : format == QStringLiteral("kvtml")
-            ? exporting::toKvtml(model.Dict.Words, QFileInfo(deckPath).completeBaseName())
-            : exporting::toAnkiText(model.Dict.Words);
+        exporting::encode(chosen, model.Dict.Words, QFileInfo(deckPath).completeBaseName());
     QString error;
     if (!platform::writeFileAtomically(outPath, bytes, &error))
         return fail(QStringLiteral("%1: %2").arg(outPath, error));

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kClientWidth = 197;
 constexpr int kClientHeight = 158;
+constexpr int kMoreRow = 28;  // the row of "Добавить ещё" below OK and Cancel
 constexpr int kFieldLeft = 2; // inside the group box
 constexpr int kFieldWidth = 187;
 
@@ -82,7 +83,13 @@ TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(100, 123, 75, 25);
 
+    MoreBtn = new QPushButton(QStringLiteral("Добавить ещё"), this);
+    MoreBtn->setObjectName(QStringLiteral("MoreBtn"));
+    MoreBtn->setGeometry(12, 123 + kMoreRow, 163, 25);
+    MoreBtn->hide();
+
     connect(OKBtn, &QPushButton::clicked, this, &TEditForm::OKBtnClick);
+    connect(MoreBtn, &QPushButton::clicked, this, &TEditForm::MoreBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     m_lastFocus = JWrdEdit;
@@ -109,12 +116,34 @@ void TEditForm::hideEvent(QHideEvent* event) {
 }
 
 void TEditForm::FormShow() {
+    MoreBtn->setVisible(bool(addAnother));
+    setFixedSize(kClientWidth, kClientHeight + (addAnother ? kMoreRow : 0));
     KWrdEdit->setText(KanaText);
     JWrdEdit->setText(KanjiText);
     TrWrdEdit->setText(TranslationText);
 }
 
 void TEditForm::OKBtnClick() {
+    if (checkFields())
+        accept();
+}
+
+void TEditForm::MoreBtnClick() {
+    if (!addAnother)
+        return;
+    if (JWrdEdit->text().trimmed().isEmpty() && KWrdEdit->text().trimmed().isEmpty()) {
+        JWrdEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!checkFields())
+        return;
+    addAnother(JWrdEdit->text(), KWrdEdit->text(), TrWrdEdit->text());
+    for (QLineEdit* edit : {JWrdEdit, KWrdEdit, TrWrdEdit})
+        edit->clear();
+    JWrdEdit->setFocus(Qt::OtherFocusReason);
+}
+
+bool TEditForm::checkFields() {
     // A pasted text may carry its line end: it would end the entry's line in the deck file.
     for (QLineEdit* edit : {JWrdEdit, KWrdEdit, TrWrdEdit})
         if (const QString clean = deckcodec::cleanField(edit->text()); clean != edit->text())
@@ -123,7 +152,7 @@ void TEditForm::OKBtnClick() {
         if (holdsSeparator(edit->text())) {
             platform::showError(this, QStringLiteral("Знаки \"=\" и \"＝\" в записи недопустимы!"));
             edit->setFocus(Qt::OtherFocusReason);
-            return;
+            return false;
         }
     }
     // The reader takes a line that starts with either mark for a word switched off.
@@ -132,15 +161,15 @@ void TEditForm::OKBtnClick() {
         platform::showError(
             this, QStringLiteral("Кандзи не может начинаться со знака \"#\" или \"＃\"!"));
         JWrdEdit->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
     if (isTaken && isTaken(kanji, KWrdEdit->text())) {
         const QString shown = kanji.isEmpty() ? KWrdEdit->text() : kanji + u' ' + KWrdEdit->text();
         platform::showError(this, QStringLiteral("Слово %1 уже есть в словаре!").arg(shown));
         JWrdEdit->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
-    accept();
+    return true;
 }
 
 void TEditForm::startInFirstField() {

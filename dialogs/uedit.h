@@ -29,6 +29,7 @@ public:
 
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    QPushButton* MoreBtn = nullptr; // "Добавить ещё", shown while addAnother is set
 
     // A new word is typed from its first field: the next showing starts in "Кандзи" instead
     // of the field that had the focus last.
@@ -36,6 +37,11 @@ public:
     // Set by the caller: whether a word of this kanji and kana is already in the deck (OK then
     // says so and keeps the dialog open). Empty: anything goes.
     std::function<bool(const QString& kanji, const QString& kana)> isTaken;
+    // Set by the caller for new words: "Добавить ещё" takes the word (after the checks of OK)
+    // and empties the fields for the next one, the dialog staying open.
+    std::function<void(const QString& kanji, const QString& kana, const QString& translation)>
+        addAnother;
+    void MoreBtnClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +50,8 @@ protected:
 private:
     void FormShow();
     void OKBtnClick();
+    // The fields cleaned and checked as a deck entry; false after the message.
+    bool checkFields();
 
     // The control that had the focus when the dialog last closed; it gets it back on the next
     // showing.

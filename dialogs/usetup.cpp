@@ -1,10 +1,13 @@
 #include "dialogs/usetup.h"
 
 #include "dialogs/uedit.h"
+#include "dialogs/uimport.h"
+#include "model/exporttext.h"
 #include "model/history.h"
 #include "model/kindfont.h"
 #include "model/stats.h"
 #include "model/trainermodel.h"
+#include "platform/atomicfile.h"
 #include "platform/colors.h"
 #include "platform/fontdialog.h"
 #include "platform/fonts.h"
@@ -16,13 +19,18 @@
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTime>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -375,8 +383,48 @@ void TSetupForm::createDeckTab(QWidget* page) {
                p.color(QPalette::Active, QPalette::HighlightedText));
     DicList->setPalette(p);
     connect(DicList, &QTreeWidget::itemDoubleClicked, this, [this] { EditBtnClick(); });
-    auto* layout = new QVBoxLayout(page); // the list fills the tab
+    // A file dropped on the list is imported.
+    DicList->setAcceptDrops(true);
+    DicList->viewport()->setAcceptDrops(true);
+    DicList->setDragDropMode(QAbstractItemView::DropOnly);
+
+    SearchEdit = new QLineEdit(page);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setPlaceholderText(QStringLiteral("Поиск"));
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->setToolTip(QStringLiteral("Показать слова, в кандзи, кане или переводе которых "
+                                          "есть этот текст"));
+    connect(SearchEdit, &QLineEdit::textChanged, this, &TSetupForm::filterList);
+    // Enter in the search field does not close the dialog.
+    SearchEdit->installEventFilter(this);
+    const auto button = [page](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    ImportBtn = button("ImportBtn", QStringLiteral("Импорт…"),
+                       QStringLiteral("Добавить в словарь слова из файла: списка (CSV, текст), "
+                                      "пакета Anki, набора Mnemosyne, словаря KWordQuiz"));
+    ExportBtn = button("ExportBtn", QStringLiteral("Экспорт…"),
+                       QStringLiteral("Записать слова словаря для Anki, таблиц или KWordQuiz"));
+    PasteBtn = button("PasteBtn", QStringLiteral("Вставить список"),
+                      QStringLiteral("Добавить в словарь список слов из буфера обмена"));
+    connect(ImportBtn, &QPushButton::clicked, this, &TSetupForm::ImportBtnClick);
+    connect(ExportBtn, &QPushButton::clicked, this, &TSetupForm::ExportBtnClick);
+    connect(PasteBtn, &QPushButton::clicked, this, &TSetupForm::PasteBtnClick);
+    auto* tools = new QHBoxLayout;
+    tools->setContentsMargins(2, 2, 2, 0);
+    tools->setSpacing(3);
+    tools->addWidget(SearchEdit, 1);
+    tools->addWidget(ImportBtn);
+    tools->addWidget(ExportBtn);
+    tools->addWidget(PasteBtn);
+    auto* layout = new QVBoxLayout(page); // the list fills the tab below its tools
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(tools);
     layout->addWidget(DicList);
 }
 
@@ -609,6 +657,8 @@ void TSetupForm::FillDeckList() {
     DicList->clear();
     // A word cannot be added to a deck that is not loaded.
     AddBtn->setEnabled(m_model.DeckLoaded);
+    for (QPushButton* b : {ImportBtn, ExportBtn, PasteBtn})
+        b->setEnabled(m_model.DeckLoaded);
     if (m_model.WordCount < 0)
         return;
     DicList->setUpdatesEnabled(false);
@@ -636,7 +686,24 @@ void TSetupForm::FillDeckList() {
         DicList->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
     DicList->setCurrentItem(nullptr);
     DicList->clearSelection();
+    filterList();
     DicList->setUpdatesEnabled(true);
+}
+
+void TSetupForm::filterList() {
+    const QString wanted = SearchEdit->text().trimmed();
+    for (int row = 0; row < DicList->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = DicList->topLevelItem(row);
+        const int word = wordOf(item);
+        bool shown = wanted.isEmpty();
+        if (!shown && word >= 0 && word < m_model.WordCount) {
+            const TDictRec& w = m_model.Dict.Words[size_t(word)];
+            shown = w.Kanji.contains(wanted, Qt::CaseInsensitive) ||
+                    w.Kana.contains(wanted, Qt::CaseInsensitive) ||
+                    w.Translation.contains(wanted, Qt::CaseInsensitive);
+        }
+        item->setHidden(!shown);
+    }
 }
 
 const TSetupForm::RowKeys& TSetupForm::rowKeys(int word) const {
@@ -692,6 +759,30 @@ QString TSetupForm::reviewsTip(int word) const {
 }
 
 bool TSetupForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    if (watched == DicList->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+         event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        const bool file = m_model.DeckLoaded && urls.size() == 1 && urls.first().isLocalFile();
+        if (file) {
+            drop->acceptProposedAction();
+            if (event->type() == QEvent::Drop) {
+                const QString path = urls.first().toLocalFile();
+                // After the drop has finished: the import dialog is modal.
+                QMetaObject::invokeMethod(
+                    this, [this, path] { importWords(path); }, Qt::QueuedConnection);
+            }
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
     if (watched == DicList->viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         QTreeWidgetItem* item = DicList->itemAt(help->pos());
@@ -716,19 +807,29 @@ void TSetupForm::AddBtnClick() {
     EditForm->isTaken = [this](const QString& kanji, const QString& kana) {
         return wordIndex(kanji, kana, -1) >= 0;
     };
-    const int result = platform::execModal(*EditForm);
-    EditForm->isTaken = nullptr;
     int shown = -1;
-    if (result == QDialog::Accepted) {
+    const auto add = [this, &shown](const QString& kanji, const QString& kana,
+                                    const QString& translation) {
         TDictRec w;
-        w.Kanji = EditForm->JWrdEdit->text();
-        w.Kana = EditForm->KWrdEdit->text();
-        w.Translation = EditForm->TrWrdEdit->text();
+        w.Kanji = kanji;
+        w.Kana = kana;
+        w.Translation = translation;
         m_model.Dict.Words.push_back(w);
         m_model.WordCount = qint32(m_model.Dict.Words.size());
         m_model.changed(TrainerModel::Change::Deck);
         shown = m_model.WordCount - 1;
-    }
+    };
+    // "Добавить ещё": each word goes into the list at once, the editor stays for the next.
+    EditForm->addAnother = [this, &add, &shown](const QString& kanji, const QString& kana,
+                                                const QString& translation) {
+        add(kanji, kana, translation);
+        refillKeepingPlace(shown);
+    };
+    const int result = platform::execModal(*EditForm);
+    EditForm->isTaken = nullptr;
+    EditForm->addAnother = nullptr;
+    if (result == QDialog::Accepted)
+        add(EditForm->JWrdEdit->text(), EditForm->KWrdEdit->text(), EditForm->TrWrdEdit->text());
     refillKeepingPlace(shown);
 }
 
@@ -798,7 +899,73 @@ void TSetupForm::DelBtnClick() {
     m_model.WordCount = qint32(m_model.Dict.Words.size());
     m_model.CurrentPos = 0;
     m_model.changed(TrainerModel::Change::Deck);
-    FillDeckList();
+    // The list stays where it was; the row that took the deleted word's place is selected.
+    refillKeepingPlace(std::min(row, m_model.WordCount - 1));
+}
+
+void TSetupForm::ImportBtnClick() {
+    if (!m_model.DeckLoaded)
+        return;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("IDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Списки слов (*.txt *.tsv *.csv *.apkg *.colpkg "
+                                          "*.cards *.kvtml)"),
+                           QStringLiteral("Все файлы (*)")});
+    if (platform::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    importWords(dialog.selectedFiles().first());
+}
+
+void TSetupForm::importWords(const QString& path) {
+    if (!m_model.DeckLoaded)
+        return;
+    TImportForm form(m_model, this);
+    if (form.importFile(path))
+        refillKeepingPlace(-1);
+}
+
+void TSetupForm::PasteBtnClick() {
+    if (!m_model.DeckLoaded)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.trimmed().isEmpty()) {
+        platform::showNotice(this, QStringLiteral("В буфере обмена нет текста: скопируйте "
+                                                  "список слов, по слову в строке."));
+        return;
+    }
+    TImportForm form(m_model, this);
+    if (form.importText(text))
+        refillKeepingPlace(-1);
+}
+
+void TSetupForm::ExportBtnClick() {
+    if (!m_model.DeckLoaded)
+        return;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("EDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = {QStringLiteral("Anki, простой текст (*.txt)"),
+                                 QStringLiteral("CSV для таблиц (*.csv)"),
+                                 QStringLiteral("KWordQuiz / Parley (*.kvtml)")};
+    const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"),
+                                  QStringLiteral("kvtml")};
+    dialog.setNameFilters(filters);
+    const QString deck = m_model.resolveDeckPath(m_model.Dictionary);
+    const QString title = QFileInfo(deck).completeBaseName();
+    dialog.setDirectory(QFileInfo(deck).absolutePath());
+    dialog.selectFile(title + QStringLiteral(".txt"));
+    if (platform::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    // The name's extension decides; a name without one takes the chosen filter's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + suffixes.value(filters.indexOf(dialog.selectedNameFilter()), suffixes[0]);
+    const exporting::Format format = exporting::formatForFile(path);
+    QString error;
+    if (!platform::writeFileAtomically(path, exporting::encode(format, m_model.Dict.Words, title),
+                                       &error))
+        platform::showError(this, QStringLiteral("Файл %1 не записан: %2").arg(path, error));
 }
 
 void TSetupForm::SaveBtnClick() {

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -66,6 +67,14 @@ public:
     void EditBtnClick();
     void DelBtnClick();
     void SaveBtnClick();
+    // The words of a file, of the clipboard or of a dropped file into the deck, through the
+    // import dialog; the deck's words out to a file for other programs.
+    void ImportBtnClick();
+    void importWords(const QString& path);
+    void PasteBtnClick();
+    void ExportBtnClick();
+    // Only the rows whose kanji, kana or translation hold the search text are shown.
+    void filterList();
 
     QTabWidget* PControl = nullptr;
     // Tab "Настройки".
@@ -92,6 +101,10 @@ public:
     QRadioButton* IntervalCB = nullptr; // "Интервально": the order by memory
     TSpinEdit* NewWordsEdit = nullptr;  // "Новых слов в день" of that order
     // Tab "Словарь".
+    QLineEdit* SearchEdit = nullptr;
+    QPushButton* ImportBtn = nullptr; // "Импорт…"
+    QPushButton* ExportBtn = nullptr; // "Экспорт…"
+    QPushButton* PasteBtn = nullptr;  // "Вставить список"
     QTreeWidget* DicList = nullptr;
     // Tab "Шрифт".
     QGroupBox* GroupBox6 = nullptr;

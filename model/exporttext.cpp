@@ -111,4 +111,24 @@ QByteArray toKvtml(const std::vector<TDictRec>& words, const QString& title) {
     return bytes;
 }
 
+Format formatForFile(const QString& path) {
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return Format::Csv;
+    if (path.endsWith(QStringLiteral(".kvtml"), Qt::CaseInsensitive))
+        return Format::Kvtml;
+    return Format::AnkiText;
+}
+
+QByteArray encode(Format format, const std::vector<TDictRec>& words, const QString& title) {
+    switch (format) {
+    case Format::Csv:
+        return toCsv(words);
+    case Format::Kvtml:
+        return toKvtml(words, title);
+    case Format::AnkiText:
+        break;
+    }
+    return toAnkiText(words);
+}
+
 } // namespace exporting

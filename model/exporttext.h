@@ -3,6 +3,7 @@
 #include "model/deck.h"
 
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 // A deck's words written for other programs; the caller writes the bytes atomically.
@@ -24,5 +25,11 @@ QByteArray toCsv(const std::vector<TDictRec>& words);
 // kanji) with the kana as its pronunciation, the second the translation with a grade holding the
 // attempts (count) and misses (errorcount); a switched-off word is "deactivated".
 QByteArray toKvtml(const std::vector<TDictRec>& words, const QString& title);
+
+enum class Format { AnkiText, Csv, Kvtml };
+// The format a file's name asks for: .csv, .kvtml, anything else Anki's plain text.
+Format formatForFile(const QString& path);
+// The words in that format; title names a vocabulary.
+QByteArray encode(Format format, const std::vector<TDictRec>& words, const QString& title);
 
 } // namespace exporting

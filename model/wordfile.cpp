@@ -495,6 +495,15 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
     return file;
 }
 
+bool isWordListName(const QString& path) {
+    static const QStringList kinds = {QStringLiteral("txt"),    QStringLiteral("tsv"),
+                                      QStringLiteral("csv"),    QStringLiteral("apkg"),
+                                      QStringLiteral("colpkg"), QStringLiteral("cards"),
+                                      QStringLiteral("kvtml")};
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot >= 0 && kinds.contains(path.mid(dot + 1).toLower());
+}
+
 std::vector<TDictRec> wordsOf(const WordFile& file, const std::vector<Role>& roles) {
     std::vector<TDictRec> words = wordsOf(file.table, roles);
     for (size_t i = 0; i < words.size() && i < file.counts.size(); ++i) {

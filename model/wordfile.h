@@ -50,6 +50,10 @@ struct ReadOptions {
 std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileName,
                                      const ReadOptions& options, QString* why);
 
+// Whether a file's name is that of a word list the importer reads (.txt, .tsv, .csv, .apkg,
+// .colpkg, .cards, .kvtml) rather than a deck.
+bool isWordListName(const QString& path);
+
 // The words of the file under the given roles, with the counts the file holds for them.
 std::vector<TDictRec> wordsOf(const WordFile& file, const std::vector<Role>& roles);
 // Its past gradings as history reviews of those words (source "anki"); reviews of rows whose

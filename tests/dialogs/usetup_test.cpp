@@ -1,4 +1,5 @@
 #include "dialogs/uedit.h"
+#include "dialogs/uimport.h"
 #include "dialogs/usetup.h"
 #include "model/history.h"
 #include "model/trainermodel.h"
@@ -13,14 +14,20 @@
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -383,8 +390,11 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
     EXPECT_EQ(model.CurrentPos, 0);
     EXPECT_EQ(model.Dict.TotalAttempts, 5);
     EXPECT_EQ(checks(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(form.DicList->currentItem(), row(0)); // the word that took its place
 
     // Nothing selected: Edit and Delete do nothing.
+    form.DicList->setCurrentItem(nullptr);
+    form.DicList->clearSelection();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
     QTest::mouseClick(form.DelBtn, Qt::LeftButton);
     EXPECT_EQ(model.WordCount, 2);
@@ -591,4 +601,194 @@ TEST_F(SetupFixture, TheEditorTypesWordsInQuickly) {
         form.EditBtnClick();
     }
     EXPECT_EQ(model.Dict.Words[150].Kanji, s("字150"));
+}
+
+TEST_F(SetupFixture, ImportTakesAListThroughTheDialogIntoTheDeck) {
+    TDictRec dog = word("犬", "いぬ", "");
+    dog.Attempts = 7;
+    dog.Misses = 2;
+    loadWords({dog, word("本", "ほん", "книга")});
+    show();
+    form.PControl->setCurrentIndex(1);
+    // A spreadsheet's list: a header row, ";" and quotes, in code page 932.
+    const QByteArray csv = QStringEncoder("windows-31j")(
+        s("Expression;Reading;Meaning;Notes\r\n猫;ねこ;\"кошка; киса\";x\r\n犬;いぬ;собака;y\r\n"
+          "本;ほん;том;z\r\n;;пусто;w\r\n水;みず;вода;v\r\n"));
+    dir.write(s("words.csv"), csv);
+    ScriptedAnswerer answers;
+    answers.expectDialog(s("IDialog"), [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(dir.file(s("words.csv")));
+        return int(QDialog::Accepted);
+    });
+    answers.expectDialog(s("ImportForm"), [&](QDialog& d) {
+        auto& import = static_cast<TImportForm&>(d);
+        import.waitForWork();
+        EXPECT_EQ(import.EncodingBox->currentText(), s("Shift_JIS"));
+        EXPECT_EQ(import.SeparatorBox->currentIndex(), 1); // ";"
+        EXPECT_EQ(import.Preview->rowCount(), 6);          // the choices, then five rows
+        EXPECT_EQ(import.Preview->item(1, 2)->text(), s("кошка; киса"));
+        std::vector<QString> roles;
+        for (int c = 0; c < import.Preview->columnCount(); ++c)
+            roles.push_back(import.roleBox(c)->currentText());
+        EXPECT_EQ(roles,
+                  (std::vector<QString>{s("Кандзи"), s("Кана"), s("Перевод"), s("Не брать")}));
+        EXPECT_EQ(import.SummaryLab->text(), s("добавлено 2, обновлено 1, пропущено 2"));
+        // "Перевод" taken by the notes column: the meaning column lets go of it.
+        import.roleBox(3)->setCurrentIndex(2);
+        EXPECT_EQ(import.roleBox(2)->currentText(), s("Не брать"));
+        import.waitForWork();
+        EXPECT_EQ(import.SummaryLab->text(), s("добавлено 2, обновлено 1, пропущено 2"));
+        import.roleBox(2)->setCurrentIndex(2);
+        import.waitForWork();
+        // Without a column of kanji or kana nothing can be imported.
+        import.roleBox(0)->setCurrentIndex(3);
+        import.roleBox(1)->setCurrentIndex(3);
+        import.waitForWork();
+        EXPECT_FALSE(import.OkBtn->isEnabled());
+        import.roleBox(0)->setCurrentIndex(0);
+        import.roleBox(1)->setCurrentIndex(1);
+        import.waitForWork();
+        EXPECT_TRUE(import.OkBtn->isEnabled());
+        QTest::mouseClick(import.OkBtn, Qt::LeftButton);
+        return d.result();
+    });
+    form.ImportBtnClick();
+    ASSERT_EQ(model.WordCount, 4);
+    EXPECT_EQ(model.Dict.Words[0].Translation, s("собака")); // filled in, counts kept
+    EXPECT_EQ(model.Dict.Words[0].Attempts, 7);
+    EXPECT_EQ(model.Dict.Words[1].Translation, s("книга")); // never overwritten
+    EXPECT_EQ(model.Dict.Words[2], word("猫", "ねこ", "кошка; киса"));
+    EXPECT_EQ(model.Dict.Words[3], word("水", "みず", "вода"));
+    EXPECT_EQ(form.DicList->topLevelItemCount(), 4);
+}
+
+TEST_F(SetupFixture, ImportsPastedListsAndRefusesWhatCannotBeRead) {
+    loadWords({word("本", "ほん", "книга")});
+    show();
+    form.PControl->setCurrentIndex(1);
+    {
+        QGuiApplication::clipboard()->setText(s("猫\tねこ\tкошка\n犬\tいぬ\tсобака\n"));
+        ScriptedAnswerer answers;
+        answers.expectDialog(s("ImportForm"), [&](QDialog& d) {
+            auto& import = static_cast<TImportForm&>(d);
+            import.waitForWork();
+            EXPECT_FALSE(import.EncodingBox->isVisible()); // pasted text has none to choose
+            EXPECT_TRUE(import.SeparatorBox->isVisible());
+            EXPECT_EQ(import.SummaryLab->text(), s("добавлено 2, обновлено 0, пропущено 0"));
+            // A cancelled import changes nothing.
+            return int(QDialog::Rejected);
+        });
+        form.PasteBtnClick();
+        EXPECT_EQ(model.WordCount, 1);
+    }
+    {
+        QGuiApplication::clipboard()->setText(s("  \n"));
+        ScriptedAnswerer answers;
+        answers.expectNoticeContaining(s("В буфере обмена нет текста"));
+        form.PasteBtnClick();
+    }
+    // A damaged package: the reason, and nothing imported.
+    dir.write(s("broken.apkg"), QByteArray("PK\x03\x04 not really", 16));
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(s("ImportForm"), [&](QDialog& d) {
+            static_cast<TImportForm&>(d).waitForWork();
+            return d.result();
+        });
+        answers.expectErrorContaining(s("Слова не импортированы. Файл не является пакетом Anki"));
+        form.importWords(dir.file(s("broken.apkg")));
+    }
+    EXPECT_EQ(model.WordCount, 1);
+}
+
+TEST_F(SetupFixture, ExportWritesTheChosenFormat) {
+    loadWords({word("猫", "ねこ", "кошка"), word("", "こんにちは", "привет", false)});
+    model.Dictionary = dir.file(s("deck.sb"));
+    show();
+    form.PControl->setCurrentIndex(1);
+    struct Case {
+        const char* name;
+        int filter; // chosen in the dialog
+        const char* expectedStart;
+    };
+    for (const Case& c : {Case{"out.txt", 0, "#separator:tab"}, Case{"out.csv", 0, "\xEF\xBB\xBF"},
+                          Case{"out", 1, "\xEF\xBB\xBF"}, Case{"out2", 2, "<?xml"}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedAnswerer answers;
+        answers.expectDialog(s("EDialog"), [&](QDialog& d) {
+            auto& files = static_cast<QFileDialog&>(d);
+            EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+            files.selectNameFilter(files.nameFilters().at(c.filter));
+            files.selectFile(dir.file(s(c.name)));
+            return int(QDialog::Accepted);
+        });
+        form.ExportBtnClick();
+        QString written = dir.file(s(c.name));
+        if (!QFile::exists(written))
+            written += u'.' + QStringList{s("txt"), s("csv"), s("kvtml")}.at(c.filter);
+        EXPECT_TRUE(dir.read(QFileInfo(written).fileName()).startsWith(c.expectedStart));
+    }
+    // A folder that takes no files: the reason.
+    ScriptedAnswerer answers;
+    answers.expectDialog(s("EDialog"), [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(dir.file(s("missing/out.txt")));
+        return int(QDialog::Accepted);
+    });
+    answers.expectErrorContaining(s("не записан"));
+    form.ExportBtnClick();
+}
+
+TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
+    loadWords({word("猫", "ねこ", "Кошка"), word("犬", "いぬ", "собака"),
+               word("子猫", "こねこ", "котёнок")});
+    show();
+    form.PControl->setCurrentIndex(1);
+    const auto shown = [&] {
+        QStringList out;
+        for (int i = 0; i < form.DicList->topLevelItemCount(); ++i)
+            if (!row(i)->isHidden())
+                out << row(i)->text(0);
+        return out.join(u' ');
+    };
+    for (const auto& [text, expected] : {std::pair{"猫", "猫 子猫"},
+                                         {"いぬ", "犬"},
+                                         {"кош", "猫"},
+                                         {"КОТ", "子猫"},
+                                         {"", "猫 犬 子猫"}}) {
+        form.SearchEdit->setText(s(text));
+        EXPECT_EQ(shown(), s(expected)) << text;
+    }
+    // Enter in the search field leaves the dialog open.
+    form.SearchEdit->setText(s("猫"));
+    QTest::keyClick(form.SearchEdit, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+
+    ScriptedAnswerer answers;
+    answers.expectDialog(s("EditForm"), [&](QDialog&) {
+        EXPECT_TRUE(edit.MoreBtn->isVisible());
+        for (const auto& [kanji, kana] : {std::pair{"黒猫", "くろねこ"}, {"山猫", "やまねこ"}}) {
+            edit.JWrdEdit->setText(s(kanji));
+            edit.KWrdEdit->setText(s(kana));
+            QTest::mouseClick(edit.MoreBtn, Qt::LeftButton);
+            EXPECT_TRUE(edit.JWrdEdit->text().isEmpty());
+            EXPECT_EQ(edit.focusWidget(), edit.JWrdEdit);
+        }
+        // The filter holds for the words just added; a word already there is refused.
+        EXPECT_EQ(shown(), s("猫 子猫 黒猫 山猫"));
+        edit.JWrdEdit->setText(s("山猫"));
+        edit.KWrdEdit->setText(s("やまねこ"));
+        answers.expectError(s("Слово 山猫 やまねこ уже есть в словаре!"));
+        QTest::mouseClick(edit.MoreBtn, Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    form.AddBtnClick();
+    EXPECT_EQ(model.WordCount, 5);
+    EXPECT_FALSE(edit.MoreBtn->isVisible() && !edit.isVisible() && edit.addAnother);
+    // Editing an existing word offers no "Добавить ещё".
+    form.DicList->setCurrentItem(row(0));
+    answers.expectDialog(s("EditForm"), [&](QDialog&) {
+        EXPECT_FALSE(edit.MoreBtn->isVisible());
+        return int(QDialog::Rejected);
+    });
+    form.EditBtnClick();
 }

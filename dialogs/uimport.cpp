@@ -1,0 +1,376 @@
+#include "dialogs/uimport.h"
+
+#include "model/trainermodel.h"
+#include "platform/messagebox.h"
+#include "platform/modal.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+using importing::Encoding;
+using importing::Role;
+
+constexpr std::array<Encoding, 5> kEncodings = {
+    Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::ShiftJis, Encoding::EucJp};
+constexpr std::array<char16_t, 4> kSeparators = {u'\t', u';', u',', u'|'};
+constexpr std::array<Role, 4> kRoles = {Role::Kanji, Role::Kana, Role::Translation, Role::Skip};
+
+QString roleText(Role role) {
+    switch (role) {
+    case Role::Kanji:
+        return QStringLiteral("Кандзи");
+    case Role::Kana:
+        return QStringLiteral("Кана");
+    case Role::Translation:
+        return QStringLiteral("Перевод");
+    case Role::Skip:
+        break;
+    }
+    return QStringLiteral("Не брать");
+}
+
+} // namespace
+
+struct TImportForm::Result {
+    std::shared_ptr<const importing::WordFile> file;
+    QString error;
+    bool cancelled = false;
+    std::vector<Role> roles;
+    std::vector<TDictRec> words;
+    importing::Outcome outcome;
+};
+
+TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+    setObjectName(QStringLiteral("ImportForm"));
+    setWindowTitle(QStringLiteral("Импорт слов"));
+    resize(600, 420);
+    SourceLab = new QLabel(this);
+    SourceLab->setObjectName(QStringLiteral("SourceLab"));
+    SourceLab->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    EncodingLab = new QLabel(QStringLiteral("Кодировка:"), this);
+    EncodingBox = new QComboBox(this);
+    EncodingBox->setObjectName(QStringLiteral("EncodingBox"));
+    for (const Encoding e : kEncodings)
+        EncodingBox->addItem(importing::encodingName(e), int(e));
+    EncodingLab->setBuddy(EncodingBox);
+    SeparatorLab = new QLabel(QStringLiteral("Разделитель:"), this);
+    SeparatorBox = new QComboBox(this);
+    SeparatorBox->setObjectName(QStringLiteral("SeparatorBox"));
+    SeparatorBox->addItem(QStringLiteral("Табуляция"), QChar(u'\t'));
+    SeparatorBox->addItem(QStringLiteral("Точка с запятой «;»"), QChar(u';'));
+    SeparatorBox->addItem(QStringLiteral("Запятая «,»"), QChar(u','));
+    SeparatorBox->addItem(QStringLiteral("Черта «|»"), QChar(u'|'));
+    SeparatorLab->setBuddy(SeparatorBox);
+    // Another encoding or separator reads the file again.
+    for (QComboBox* box : {EncodingBox, SeparatorBox})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_filling)
+                startWork(true);
+        });
+
+    Preview = new QTableWidget(this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Preview->setSelectionMode(QAbstractItemView::NoSelection);
+    Preview->verticalHeader()->hide();
+    Preview->horizontalHeader()->setDefaultSectionSize(130);
+
+    SummaryLab = new QLabel(this);
+    SummaryLab->setObjectName(QStringLiteral("SummaryLab"));
+    SummaryLab->setWordWrap(true);
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setRange(0, 0); // busy: the readers cannot tell how far they are
+    Progress->setTextVisible(false);
+
+    auto* buttons = new QDialogButtonBox(this);
+    OkBtn = buttons->addButton(QStringLiteral("Импортировать"), QDialogButtonBox::AcceptRole);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    CancelBtn = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        if (apply())
+            accept();
+    });
+    // Cancel stops a reading under way and closes the dialog.
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, [this] {
+        if (m_cancel)
+            m_cancel->store(true);
+    });
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(EncodingLab);
+    choices->addWidget(EncodingBox);
+    choices->addSpacing(12);
+    choices->addWidget(SeparatorLab);
+    choices->addWidget(SeparatorBox);
+    choices->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SourceLab);
+    layout->addLayout(choices);
+    layout->addWidget(Preview, 1);
+    layout->addWidget(SummaryLab);
+    layout->addWidget(Progress);
+    layout->addWidget(buttons);
+}
+
+TImportForm::~TImportForm() {
+    if (m_cancel)
+        m_cancel->store(true);
+    for (std::future<void>& worker : m_workers)
+        worker.wait();
+}
+
+bool TImportForm::importFile(const QString& path) {
+    startFile(path);
+    return platform::execModal(*this) == QDialog::Accepted;
+}
+
+bool TImportForm::importText(const QString& text) {
+    startText(text);
+    return platform::execModal(*this) == QDialog::Accepted;
+}
+
+void TImportForm::startFile(const QString& path) {
+    m_path = path;
+    m_fromText = false;
+    SourceLab->setText(QStringLiteral("Файл: %1").arg(QFileInfo(path).fileName()));
+    m_filling = true;
+    EncodingBox->setCurrentIndex(0);
+    SeparatorBox->setCurrentIndex(0);
+    m_filling = false;
+    startWork(true);
+}
+
+void TImportForm::startText(const QString& text) {
+    m_text = text;
+    m_fromText = true;
+    SourceLab->setText(QStringLiteral("Список из буфера обмена"));
+    startWork(true);
+}
+
+void TImportForm::startWork(bool reread) {
+    const int generation = ++m_generation;
+    if (m_cancel)
+        m_cancel->store(true); // a reading still under way is not wanted any more
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    m_error.clear();
+    OkBtn->setEnabled(false);
+    Progress->show();
+    SummaryLab->setText(reread ? QStringLiteral("Чтение…") : QStringLiteral("Подсчёт…"));
+    std::erase_if(m_workers, [](const std::future<void>& w) {
+        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    importing::ReadOptions options;
+    // The user's choices hold once the file has been read with the guessed ones.
+    if (reread && m_file && m_file->kind == importing::FileKind::Text) {
+        options.encoding = Encoding(EncodingBox->currentData().toInt());
+        options.separator = SeparatorBox->currentData().toChar();
+    }
+    m_workers.push_back(std::async(
+        std::launch::async,
+        [this, generation, reread, options, cancel = m_cancel, path = m_path,
+         text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
+         file = reread ? nullptr : m_file, roles = reread ? std::vector<Role>() : chosenRoles(),
+         deck = m_model.Dict.Words]() mutable {
+            auto result = std::make_shared<Result>();
+            result->file = file;
+            if (reread) {
+                QByteArray bytes;
+                if (text) {
+                    bytes = text->toUtf8();
+                    options.encoding = Encoding::Utf8;
+                } else {
+                    QFile f(path);
+                    if (!f.open(QIODevice::ReadOnly))
+                        result->error = f.errorString();
+                    else if (f.size() > importing::kMaxFileBytes)
+                        result->error = QStringLiteral("Файл больше 200 МБ.");
+                    else
+                        bytes = f.readAll();
+                }
+                options.cancel = cancel.get();
+                if (result->error.isEmpty()) {
+                    auto read = importing::readWordFile(bytes, path, options, &result->error);
+                    if (read)
+                        result->file =
+                            std::make_shared<const importing::WordFile>(std::move(*read));
+                }
+                result->cancelled = cancel->load();
+                if (result->file)
+                    roles = importing::guessRoles(result->file->table);
+            }
+            if (result->file && !cancel->load()) {
+                result->roles = roles;
+                result->words = importing::wordsOf(*result->file, roles);
+                result->outcome = importing::merge(deck, result->words, false);
+            }
+            QMetaObject::invokeMethod(
+                this, [this, result, generation] { showResult(result, generation); },
+                Qt::QueuedConnection);
+        }));
+}
+
+void TImportForm::waitForWork() {
+    for (std::future<void>& worker : m_workers)
+        worker.wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TImportForm::showResult(const std::shared_ptr<const Result>& result, int generation) {
+    if (generation != m_generation || result->cancelled)
+        return; // a later reading was asked for, or the dialog was cancelled
+    Progress->hide();
+    if (!result->file) {
+        m_error =
+            result->error.isEmpty() ? QStringLiteral("Файл не удалось прочитать.") : result->error;
+        m_file.reset();
+        m_words.clear();
+        SummaryLab->setText(m_error);
+        // Nothing can be imported from it: the reason, and the dialog goes.
+        if (isVisible()) {
+            platform::showError(this, QStringLiteral("Слова не импортированы. %1").arg(m_error));
+            reject();
+        }
+        return;
+    }
+    const bool newFile = result->file != m_file;
+    m_file = result->file;
+    m_words = result->words;
+    m_outcome = result->outcome;
+    if (newFile) {
+        m_filling = true;
+        const bool text = m_file->kind == importing::FileKind::Text;
+        EncodingLab->setVisible(text && !m_fromText);
+        EncodingBox->setVisible(text && !m_fromText);
+        SeparatorLab->setVisible(text);
+        SeparatorBox->setVisible(text);
+        EncodingBox->setCurrentIndex(std::max(0, EncodingBox->findData(int(m_file->encoding))));
+        SeparatorBox->setCurrentIndex(
+            std::max(0, SeparatorBox->findData(QChar(m_file->table.separator))));
+        fillPreview();
+        for (int c = 0; c < Preview->columnCount(); ++c)
+            if (QComboBox* box = roleBox(c)) {
+                const Role role =
+                    size_t(c) < result->roles.size() ? result->roles[size_t(c)] : Role::Skip;
+                box->setCurrentIndex(
+                    int(std::find(kRoles.begin(), kRoles.end(), role) - kRoles.begin()));
+            }
+        m_filling = false;
+    }
+    showSummary();
+}
+
+void TImportForm::fillPreview() {
+    const importing::Table& table = m_file->table;
+    int columns = int(table.columnNames.size());
+    for (size_t r = 0; r < table.rows.size() && r < size_t(kPreviewRows); ++r)
+        columns = std::max(columns, int(table.rows[r].size()));
+    columns = std::min(columns, importing::kMaxFields);
+    const int rows = int(std::min<size_t>(table.rows.size(), kPreviewRows));
+    Preview->clear();
+    Preview->setColumnCount(columns);
+    Preview->setRowCount(rows + 1);
+    QStringList headers;
+    for (int c = 0; c < columns; ++c)
+        headers << (c < table.columnNames.size() && !table.columnNames[c].isEmpty()
+                        ? table.columnNames[c]
+                        : QString::number(c + 1));
+    Preview->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < columns; ++c) {
+        auto* box = new QComboBox(Preview);
+        box->setObjectName(QStringLiteral("RoleBox%1").arg(c));
+        for (const Role role : kRoles)
+            box->addItem(roleText(role));
+        box->setCurrentIndex(int(kRoles.size()) - 1);
+        // Each kind goes to one column: choosing it here lets go of it elsewhere.
+        connect(box, &QComboBox::currentIndexChanged, this, [this, c](int index) {
+            if (m_filling)
+                return;
+            m_filling = true;
+            if (index >= 0 && kRoles[size_t(index)] != Role::Skip)
+                for (int other = 0; other < Preview->columnCount(); ++other)
+                    if (QComboBox* b = roleBox(other);
+                        b && other != c && b->currentIndex() == index)
+                        b->setCurrentIndex(int(kRoles.size()) - 1);
+            m_filling = false;
+            startWork(false);
+        });
+        Preview->setCellWidget(0, c, box);
+    }
+    for (int r = 0; r < rows; ++r) {
+        const QStringList& row = table.rows[size_t(r)];
+        for (int c = 0; c < columns && c < row.size(); ++c)
+            Preview->setItem(r + 1, c,
+                             new QTableWidgetItem(importing::cleanField(row[c], table.html)));
+    }
+}
+
+QComboBox* TImportForm::roleBox(int column) const {
+    return qobject_cast<QComboBox*>(Preview->cellWidget(0, column));
+}
+
+std::vector<Role> TImportForm::chosenRoles() const {
+    std::vector<Role> roles;
+    for (int c = 0; c < Preview->columnCount(); ++c) {
+        const QComboBox* box = roleBox(c);
+        const int index = box ? box->currentIndex() : -1;
+        roles.push_back(index >= 0 && index < int(kRoles.size()) ? kRoles[size_t(index)]
+                                                                 : Role::Skip);
+    }
+    return roles;
+}
+
+void TImportForm::showSummary() {
+    const std::vector<Role> roles = chosenRoles();
+    const bool wordColumn = std::any_of(roles.begin(), roles.end(),
+                                        [](Role r) { return r == Role::Kanji || r == Role::Kana; });
+    QString text = QStringLiteral("добавлено %1, обновлено %2, пропущено %3")
+                       .arg(m_outcome.added)
+                       .arg(m_outcome.updated)
+                       .arg(m_outcome.skipped);
+    if (m_file && !m_file->reviews.empty())
+        text += QStringLiteral("; повторений для истории: %1").arg(m_file->reviews.size());
+    if (m_file && m_file->table.truncated)
+        text += QStringLiteral(" (прочитаны первые %1 строк)").arg(importing::kMaxRows);
+    if (!wordColumn)
+        text = QStringLiteral("Выберите столбец «Кандзи» или «Кана».");
+    SummaryLab->setText(text);
+    OkBtn->setEnabled(wordColumn && m_outcome.added + m_outcome.updated > 0);
+}
+
+bool TImportForm::apply() {
+    if (!m_file || !m_model.DeckLoaded)
+        return false;
+    const importing::Outcome o = importing::merge(m_model.Dict.Words, m_words, true);
+    m_outcome = o;
+    if (o.added + o.updated > 0) {
+        m_model.WordCount = qint32(m_model.Dict.Words.size());
+        m_model.changed(TrainerModel::Change::Deck);
+    }
+    // The other program's gradings join the review history (once, whatever is imported again).
+    const std::vector<Review> reviews = importing::reviewsOf(*m_file, m_words);
+    if (!reviews.empty() && m_model.history) {
+        if (!m_model.history->addMany(reviews, &m_reviewsAdded))
+            platform::showError(this, QStringLiteral("Повторения не записаны в историю: %1")
+                                          .arg(m_model.history->error()));
+        // The window's memories are read again from the history.
+        m_model.memories = nullptr;
+    }
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/wordfile.h"
+
+#include <QDialog>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class TrainerModel;
+
+// The import dialog: a file of words (or a pasted list) read on a worker thread, its first rows
+// in a table with a choice of what each column is ("Кандзи", "Кана", "Перевод", "Не брать"),
+// the encoding and separator where they apply, and what importing will do ("добавлено N,
+// обновлено M, пропущено K"). "Импортировать" merges the words into the open deck at once (the
+// deck is then saved as any change of it is) and adds the file's past gradings to the review
+// history.
+class TImportForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TImportForm(TrainerModel& model, QWidget* parent = nullptr);
+    ~TImportForm() override;
+
+    // Shows the dialog for a file or for pasted text; true when words were imported.
+    bool importFile(const QString& path);
+    bool importText(const QString& text);
+
+    // The steps of those, public so tests can drive them as the user would.
+    void startFile(const QString& path);
+    void startText(const QString& text);
+    void waitForWork(); // the reading under way finished and shown
+    bool apply();       // what "Импортировать" does
+    const importing::Outcome& outcome() const { return m_outcome; }
+    const QString& error() const { return m_error; }
+    int reviewsAdded() const { return m_reviewsAdded; }
+
+    static constexpr int kPreviewRows = 20;
+    QLabel* SourceLab = nullptr;
+    QLabel* EncodingLab = nullptr;
+    QComboBox* EncodingBox = nullptr;
+    QLabel* SeparatorLab = nullptr;
+    QComboBox* SeparatorBox = nullptr;
+    QTableWidget* Preview = nullptr; // row 0: a choice per column; then the file's first rows
+    QLabel* SummaryLab = nullptr;
+    QProgressBar* Progress = nullptr;
+    QPushButton* OkBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QComboBox* roleBox(int column) const;
+
+private:
+    struct Result;
+    // Reads (when reread) and works out the words and the outcome on a worker.
+    void startWork(bool reread);
+    void showResult(const std::shared_ptr<const Result>& result, int generation);
+    void fillPreview();
+    void showSummary();
+    std::vector<importing::Role> chosenRoles() const;
+
+    TrainerModel& m_model;
+    QString m_path;
+    QString m_text;
+    bool m_fromText = false;
+    std::shared_ptr<const importing::WordFile> m_file;
+    std::vector<TDictRec> m_words;
+    importing::Outcome m_outcome;
+    QString m_error;
+    int m_reviewsAdded = 0;
+    bool m_filling = false;
+    int m_generation = 0;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    std::vector<std::future<void>> m_workers;
+};
