@@ -51,6 +51,7 @@ struct TImportForm::Result {
     std::vector<Role> roles;
     std::vector<TDictRec> words;
     importing::Outcome outcome;
+    size_t reviews = 0; // of the words taken
 };
 
 TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
@@ -100,6 +101,7 @@ TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(this);
     OkBtn = buttons->addButton(QStringLiteral("Импортировать"), QDialogButtonBox::AcceptRole);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
     CancelBtn = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(OkBtn, &QPushButton::clicked, this, [this] {
@@ -219,6 +221,7 @@ void TImportForm::startWork(bool reread) {
                 result->roles = roles;
                 result->words = importing::wordsOf(*result->file, roles);
                 result->outcome = importing::merge(deck, result->words, false);
+                result->reviews = importing::reviewsOf(*result->file, result->words).size();
             }
             QMetaObject::invokeMethod(
                 this, [this, result, generation] { showResult(result, generation); },
@@ -253,6 +256,7 @@ void TImportForm::showResult(const std::shared_ptr<const Result>& result, int ge
     m_file = result->file;
     m_words = result->words;
     m_outcome = result->outcome;
+    m_reviewCount = result->reviews;
     if (newFile) {
         m_filling = true;
         const bool text = m_file->kind == importing::FileKind::Text;
@@ -344,14 +348,15 @@ void TImportForm::showSummary() {
                        .arg(m_outcome.added)
                        .arg(m_outcome.updated)
                        .arg(m_outcome.skipped);
-    if (m_file && !m_file->reviews.empty())
-        text += QStringLiteral("; повторений для истории: %1").arg(m_file->reviews.size());
+    if (m_reviewCount > 0)
+        text += QStringLiteral("; повторений для истории: %1").arg(m_reviewCount);
     if (m_file && m_file->table.truncated)
         text += QStringLiteral(" (прочитаны первые %1 строк)").arg(importing::kMaxRows);
     if (!wordColumn)
         text = QStringLiteral("Выберите столбец «Кандзи» или «Кана».");
     SummaryLab->setText(text);
-    OkBtn->setEnabled(wordColumn && m_outcome.added + m_outcome.updated > 0);
+    // Words already in the deck may still bring their gradings along.
+    OkBtn->setEnabled(wordColumn && (m_outcome.added + m_outcome.updated > 0 || m_reviewCount > 0));
 }
 
 bool TImportForm::apply() {

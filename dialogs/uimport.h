@@ -70,6 +70,7 @@ private:
     std::shared_ptr<const importing::WordFile> m_file;
     std::vector<TDictRec> m_words;
     importing::Outcome m_outcome;
+    size_t m_reviewCount = 0;
     QString m_error;
     int m_reviewsAdded = 0;
     bool m_filling = false;

@@ -43,10 +43,13 @@ lintian --allow-root --fail-on error --tag-display-limit 0 "$deb" || {
     echo "package.sh: lintian found errors" >&2
     exit 1
 }
-# The plot plugin's library comes with the package's dependencies.
-dpkg-deb --field "$deb" Depends | grep -q libqt6charts6 || {
-    echo "package.sh: the package does not depend on the chart library" >&2
-    exit 1
-}
+# The plot plugin's library, and the package readers' zip and zstd libraries, come with the
+# package's dependencies.
+for lib in libqt6charts6 libzip4 libzstd1; do
+    dpkg-deb --field "$deb" Depends | grep -q "$lib" || {
+        echo "package.sh: the package does not depend on $lib" >&2
+        exit 1
+    }
+done
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Architecture\|Section\|Depends\|Recommends\|Installed-Size\):/&/p'
 echo "package.sh: $deb"

@@ -1,6 +1,7 @@
 // The program installed for many users, and decks handed over by later starts.
 #include "app/firststart.h"
 #include "app/umain.h"
+#include "dialogs/uimport.h"
 #include "model/deckcodec.h"
 #include "platform/filelock.h"
 #include "tests/app/mainwindowfixture.h"
@@ -9,8 +10,14 @@
 #include "tests/support/scriptedanswerer.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -132,7 +139,7 @@ TEST_F(HandOverFixture, NoDeckOrTheSameDeckOnlyBringsTheWindowUp) {
 // trainer goes on with the deck it had: same deck and title, the run going, a grading reaching
 // the file.
 TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
-    dir.write(QStringLiteral("words.csv"), "kanji,kana,translation\n犬,いぬ,dog\n");
+    dir.write(QStringLiteral("words.dat"), "kanji,kana,translation\n犬,いぬ,dog\n");
     dir.write(QStringLiteral("held.sb"), fourWords());
     dir.write(QStringLiteral("locked.sb"), fourWords());
     platform::FileInUseLock otherCopy;
@@ -148,7 +155,7 @@ TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
     const Case cases[] = {
         {"gone.sb", s("Файла ") + dir.file(QStringLiteral("gone.sb")) + s(" не существует!"),
          false},
-        {"words.csv", s("Ошибка в строке 0! Файл не загружен!"), false},
+        {"words.dat", s("Ошибка в строке 0! Файл не загружен!"), false},
         {"held.sb",
          s("Файл ") + dir.file(QStringLiteral("held.sb")) +
              s(" уже открыт другой копией программы!"),
@@ -214,3 +221,59 @@ TEST_F(HandOverFixture, TheOldDeckThatCannotBeWrittenStaysUnlessTheUserLetsItGo)
 }
 
 } // namespace
+
+// A word list handed over by a later start, or dropped on the window, is imported into the open
+// deck; a deck dropped is opened as if handed over.
+TEST_F(HandOverFixture, AWordListHandedOverOrDroppedIsImported) {
+    auto f = startManual();
+    const qint32 words = f->model().WordCount;
+    const qint32 active = f->model().ActiveCount;
+    dir.write(QStringLiteral("list.csv"),
+              QByteArray("\xEF\xBB\xBF") + s("Кандзи;Кана;Перевод\n山;やま;гора\n").toUtf8());
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("ImportForm"), [&](QDialog& d) {
+            auto& import = static_cast<TImportForm&>(d);
+            import.waitForWork();
+            EXPECT_EQ(import.SummaryLab->text(), s("добавлено 1, обновлено 0, пропущено 0"));
+            EXPECT_TRUE(f->model().Paused); // the run waits for the dialog
+            QTest::mouseClick(import.OkBtn, Qt::LeftButton);
+            return d.result();
+        });
+        f->openHandedOver(handed(dir.file(QStringLiteral("list.csv"))));
+    }
+    EXPECT_EQ(f->windowTitle(), s("Sorabi v.0.9.2 [d.sb] ")); // still the same deck
+    ASSERT_EQ(f->model().WordCount, words + 1);
+    EXPECT_EQ(f->model().Dict.Words.back().Kanji, s("山"));
+    EXPECT_EQ(f->model().ActiveCount, active + 1); // trained from now on
+    EXPECT_FALSE(f->model().Paused);
+
+    // Dropped: a word list opens the import dialog, a deck is opened.
+    const auto drop = [&](const QString& file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.get(), &dropped);
+        runQueued();
+    };
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("ImportForm"), [&](QDialog& d) {
+            static_cast<TImportForm&>(d).waitForWork();
+            return int(QDialog::Rejected);
+        });
+        drop(dir.file(QStringLiteral("list.csv")));
+    }
+    dir.write(QStringLiteral("other.sb"),
+              deckbytes::le(deckbytes::crlf({"*0", "川=かわ=река=0=0"})));
+    drop(dir.file(QStringLiteral("other.sb")));
+    EXPECT_EQ(f->windowTitle(), s("Sorabi v.0.9.2 [other.sb] "));
+    f->endWithoutQuestion();
+    // The import was saved with the old deck.
+    auto old = std::make_unique<TForm2>(dir.path(), dir.file(QStringLiteral("d.sb")));
+    EXPECT_EQ(old->model().WordCount, words + 1);
+    old->endWithoutQuestion();
+}

@@ -138,11 +138,11 @@ timeout 20 "$app/sorabi" "$app/words.sb" >>"$work/sorabi.log" 2>&1 || fail "the 
 wait_for 10 "the running window back on its deck" alive_and find_window "$main_title"
 echo "ok 3b: a deck handed to the running copy was opened after the old one was saved"
 
-# 3c. A deck that is gone and a word list that is not a deck, handed over the same way: the
+# 3c. A deck that is gone and a file that is neither a deck nor a word list, handed over the same way: the
 # running copy shows its error box, and after OK it still runs on its own deck, which takes a
 # grading.
-printf 'kanji,kana,translation\n犬,いぬ,dog\n' >"$work/decks/words.csv"
-for handed in "$work/decks/missing.sb" "$work/decks/words.csv"; do
+printf 'kanji,kana,translation\n犬,いぬ,dog\n' >"$work/decks/notes.dat"
+for handed in "$work/decks/missing.sb" "$work/decks/notes.dat"; do
     handed_status=0
     timeout 20 "$app/sorabi" "$handed" >>"$work/sorabi.log" 2>&1 || handed_status=$?
     [ "$handed_status" -eq 0 ] || fail "the start with $handed ended with status $handed_status"
