@@ -27,7 +27,7 @@ with open("big.csv", "w", encoding="utf-8-sig", newline="") as f:
     for i in range(10000):
         w.writerow([chr(0x4E00 + i % 20000) + chr(0x4E00 + (i * 7) % 20000), "かな%d" % i, "слово %d" % i])
 with open("empty.sb", "wb") as f:
-    f.write("*0\r\n".encode("utf-16"))
+    f.write("*0\r\nあ=あ=a=0=0\r\n".encode("utf-16-le").join([b"\xff\xfe", b""]))
 PY
 cp empty.sb big.sb
 "$tool" import big.csv big.sb >/dev/null

@@ -359,6 +359,11 @@ void TImportForm::showSummary() {
     OkBtn->setEnabled(wordColumn && (m_outcome.added + m_outcome.updated > 0 || m_reviewCount > 0));
 }
 
+void TImportForm::reject() {
+    if (!m_writing)
+        QDialog::reject();
+}
+
 bool TImportForm::apply() {
     if (!m_file || !m_model.DeckLoaded)
         return false;
@@ -371,9 +376,25 @@ bool TImportForm::apply() {
     // The other program's gradings join the review history (once, whatever is imported again).
     const std::vector<Review> reviews = importing::reviewsOf(*m_file, m_words);
     if (!reviews.empty() && m_model.history) {
-        if (!m_model.history->addMany(reviews, &m_reviewsAdded))
-            platform::showError(this, QStringLiteral("Повторения не записаны в историю: %1")
-                                          .arg(m_model.history->error()));
+        // Hundreds of thousands of reviews take seconds: written on a worker, the dialog
+        // drawn meanwhile and not closed under it.
+        m_writing = true;
+        OkBtn->setEnabled(false);
+        CancelBtn->setEnabled(false);
+        Progress->show();
+        SummaryLab->setText(QStringLiteral("Запись истории повторений…"));
+        ReviewHistory* history = m_model.history;
+        auto written = std::async(std::launch::async, [history, &reviews, this] {
+            return history->addMany(reviews, &m_reviewsAdded);
+        });
+        while (written.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        m_writing = false;
+        Progress->hide();
+        CancelBtn->setEnabled(true);
+        if (!written.get())
+            platform::showError(
+                this, QStringLiteral("Повторения не записаны в историю: %1").arg(history->error()));
         // The window's memories are read again from the history.
         m_model.memories = nullptr;
     }

@@ -54,6 +54,9 @@ public:
     QPushButton* CancelBtn = nullptr;
     QComboBox* roleBox(int column) const;
 
+    // Not while the history is being written.
+    void reject() override;
+
 private:
     struct Result;
     // Reads (when reread) and works out the words and the outcome on a worker.
@@ -74,6 +77,7 @@ private:
     QString m_error;
     int m_reviewsAdded = 0;
     bool m_filling = false;
+    bool m_writing = false;
     int m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_cancel;
     std::vector<std::future<void>> m_workers;

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
+#include <QScopeGuard>
+#include <algorithm>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +35,12 @@ public:
     Statement& bind(int i, qint64 value) {
         if (m_prepared)
             sqlite3_bind_int64(m_stmt, i, value);
+        return *this;
+    }
+    // Text that stays as it is until the statement is stepped (no copy).
+    Statement& bindStatic(int i, const QByteArray& utf8) {
+        if (m_prepared)
+            sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
         return *this;
     }
     Statement& bindDouble(int i, double value) {
@@ -363,22 +371,31 @@ bool ReviewHistory::rebuildIfChanged() {
 }
 
 bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana) {
+    return rebuildWords({{kanji, kana}});
+}
+
+bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>& words) {
+    // The statements are prepared once for all the words.
     Statement rows(m_db, "SELECT at, remembered FROM reviews WHERE kanji = ? AND kana = ? "
                          "ORDER BY at, id");
-    rows.bind(1, kanji).bind(2, kana);
-    WordMemory memory;
-    int rc = SQLITE_ROW;
-    while ((rc = rows.step()) == SQLITE_ROW)
-        memory = replay(memory, rows.integer(0), rows.integer(1) != 0);
-    if (rc != SQLITE_DONE)
-        return false;
     Statement drop(m_db, "DELETE FROM memory WHERE kanji = ? AND kana = ?");
-    if (drop.bind(1, kanji).bind(2, kana).step() != SQLITE_DONE)
-        return false;
-    if (memory.reviews == 0)
-        return true;
     Statement insert(m_db, kInsertMemory);
-    return insertMemory(insert, kanji, kana, memory);
+    for (const auto& [kanji, kana] : words) {
+        rows.reset();
+        rows.bind(1, kanji).bind(2, kana);
+        WordMemory memory;
+        int rc = SQLITE_ROW;
+        while ((rc = rows.step()) == SQLITE_ROW)
+            memory = replay(memory, rows.integer(0), rows.integer(1) != 0);
+        if (rc != SQLITE_DONE)
+            return false;
+        drop.reset();
+        if (drop.bind(1, kanji).bind(2, kana).step() != SQLITE_DONE)
+            return false;
+        if (memory.reviews > 0 && !insertMemory(insert, kanji, kana, memory))
+            return false;
+    }
+    return true;
 }
 
 bool ReviewHistory::add(const Review& r) {
@@ -428,21 +445,52 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     }
     if (reviews.empty())
         return true;
+    // In the replay index's order, so its pages fill one after another; with a larger page
+    // cache for the while (a package brings hundreds of thousands of reviews).
+    std::vector<const Review*> ordered;
+    ordered.reserve(reviews.size());
+    for (const Review& r : reviews)
+        ordered.push_back(&r);
+    std::sort(ordered.begin(), ordered.end(), [](const Review* a, const Review* b) {
+        return std::tie(a->kanji, a->kana, a->at) < std::tie(b->kanji, b->kana, b->at);
+    });
+    qint64 cacheSize = 0;
+    {
+        Statement q(m_db, "PRAGMA cache_size");
+        if (q.step() == SQLITE_ROW)
+            cacheSize = q.integer(0);
+    }
+    exec("PRAGMA cache_size = -65536");
+    const auto restoreCache = qScopeGuard([&] {
+        exec(QByteArray("PRAGMA cache_size = " + QByteArray::number(cacheSize)).constData());
+    });
     if (!exec("BEGIN IMMEDIATE"))
         return false;
     qint64 changes = 0, derived = 0;
     bool ok = readMarks(m_db, &changes, &derived);
     Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
                            "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    // The counting trigger would run once a row: it is left out for the while (inside the
+    // transaction, so it is back whatever happens) and the count is added once.
+    ok = ok && exec("DROP TRIGGER IF EXISTS reviews_inserted");
     qint64 inserted = 0;
-    QSet<QString> touched;
-    std::vector<std::pair<QString, QString>> words;
-    for (const Review& r : reviews) {
+    std::vector<std::pair<QString, QString>> words; // those that got a review
+    QByteArray kanji, kana;                         // the current word's, as stored
+    const Review* previous = nullptr;
+    bool wordAdded = false;
+    for (const Review* review : ordered) {
+        const Review& r = *review;
         if (!ok)
             break;
+        if (!previous || previous->kanji != r.kanji || previous->kana != r.kana) {
+            kanji = r.kanji.toUtf8();
+            kana = r.kana.toUtf8();
+            wordAdded = false;
+        }
+        previous = &r;
         insert.reset();
-        insert.bind(1, r.id.isEmpty() ? newId() : r.id).bind(2, r.at).bind(3, r.kanji);
-        insert.bind(4, r.kana).bind(5, qint64(r.remembered));
+        insert.bind(1, r.id.isEmpty() ? newId() : r.id).bind(2, r.at);
+        insert.bindStatic(3, kanji).bindStatic(4, kana).bind(5, qint64(r.remembered));
         if (r.shown)
             insert.bind(6, qint64(*r.shown));
         else
@@ -455,15 +503,16 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
         ok = insert.step() == SQLITE_DONE;
         if (ok && sqlite3_changes(m_db) > 0) {
             ++inserted;
-            const QString key = wordKey(r.kanji, r.kana);
-            if (!touched.contains(key)) {
-                touched.insert(key);
+            if (!wordAdded)
                 words.emplace_back(r.kanji, r.kana);
-            }
+            wordAdded = true;
         }
     }
-    for (const auto& [kanji, kana] : words)
-        ok = ok && rebuildWord(kanji, kana);
+    if (ok) {
+        Statement count(m_db, "UPDATE meta SET value = value + ? WHERE key = 'changes'");
+        ok = count.bind(1, inserted).step() == SQLITE_DONE && exec(kSchema);
+    }
+    ok = ok && rebuildWords(words);
     if (ok && changes == derived && inserted > 0) {
         Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
         ok = mark.bind(1, inserted).step() == SQLITE_DONE;

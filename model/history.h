@@ -125,6 +125,7 @@ private:
     bool createSchema();
     bool rebuildIfChanged();
     bool rebuildWord(const QString& kanji, const QString& kana);
+    bool rebuildWords(const std::vector<std::pair<QString, QString>>& words);
     bool exec(const char* sql);
     bool fail(const char* what);
 

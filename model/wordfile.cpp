@@ -330,6 +330,11 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
     // cards' gradings.
     file.counts.resize(file.table.rows.size());
     {
+        Query count(m.db(), "SELECT count(*) FROM revlog");
+        if (count.next())
+            file.reviews.reserve(size_t(std::clamp<qint64>(count.integer(0), 0, kMaxRows)));
+    }
+    {
         Query log(m.db(), "SELECT r.id, r.cid, c.nid, r.ease, r.type FROM revlog r "
                           "JOIN cards c ON c.id = r.cid ORDER BY r.id");
         while (log.next()) {
@@ -344,7 +349,8 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
             r.row = *row;
             r.at = log.integer(0); // Anki's ids are the ms of the grading
             r.remembered = ease > 1;
-            r.id = QStringLiteral("anki-%1-%2").arg(log.integer(0)).arg(log.integer(1));
+            r.id = QStringLiteral("anki-") + QString::number(log.integer(0)) + u'-' +
+                   QString::number(log.integer(1));
             Vocabulary::Counts& c = file.counts[size_t(r.row)];
             if (c.attempts < std::numeric_limits<qint32>::max()) {
                 ++c.attempts;

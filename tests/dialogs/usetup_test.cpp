@@ -792,3 +792,41 @@ TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
     });
     form.EditBtnClick();
 }
+
+TEST_F(SetupFixture, AnAnkiPackageBringsItsReviewsIntoTheHistoryOnce) {
+    ReviewHistory history;
+    ASSERT_TRUE(history.open(dir.file(s("history.db"))));
+    model.history = &history;
+    loadWords({word("猫", "ねこ", "")});
+    show();
+    form.PControl->setCurrentIndex(1);
+    // Made by tests/support/make_anki_package.py (anki21): 猫 with three gradings and a manual
+    // entry, 犬 suspended with two, 日本語[にほんご] never reviewed, a basic note.
+    const QString package = QStringLiteral(SORABI_TEST_DATA "/sample-anki21.apkg");
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        ScriptedAnswerer answers;
+        answers.expectDialog(s("ImportForm"), [&](QDialog& d) {
+            auto& import = static_cast<TImportForm&>(d);
+            import.waitForWork();
+            EXPECT_FALSE(import.EncodingBox->isVisible());
+            EXPECT_EQ(import.SummaryLab->text(),
+                      round == 1
+                          ? s("добавлено 2, обновлено 1, пропущено 1; повторений для истории: 5")
+                          : s("добавлено 0, обновлено 0, пропущено 4; повторений для истории: 5"));
+            QTest::mouseClick(import.OkBtn, Qt::LeftButton);
+            EXPECT_EQ(import.reviewsAdded(), round == 1 ? 5 : 0); // never twice
+            return d.result();
+        });
+        form.importWords(package);
+    }
+    ASSERT_EQ(model.WordCount, 3);
+    EXPECT_EQ(model.Dict.Words[0].Translation, s("кошка")); // filled in; its counts its own
+    EXPECT_EQ(model.Dict.Words[0].Attempts, 0);
+    EXPECT_EQ(model.Dict.Words[2].Kanji, s("犬"));
+    EXPECT_EQ(model.Dict.Words[2].Attempts, 2); // the new word's counts from the log
+    EXPECT_FALSE(model.Dict.Words[2].Active);   // suspended there
+    EXPECT_EQ(history.memoryOf(s("猫"), s("ねこ"))->reviews, 3);
+    EXPECT_EQ(history.reviewsOf(s("犬"), s("いぬ")).front().source, s("anki"));
+    model.history = nullptr;
+}
