@@ -909,8 +909,8 @@ void TSetupForm::ImportBtnClick() {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("IDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Списки слов (*.txt *.tsv *.csv *.apkg *.colpkg "
-                                          "*.cards *.kvtml)"),
+    dialog.setNameFilters({QStringLiteral("Списки слов и словари (*.txt *.tsv *.csv *.apkg "
+                                          "*.colpkg *.cards *.kvtml *.sb)"),
                            QStringLiteral("Все файлы (*)")});
     if (platform::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "model/wordfile.h"
 
+#include "model/deckcodec.h"
 #include "model/ziparchive.h"
 
 #include <QHash>
@@ -492,6 +493,24 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
         file.kind = FileKind::Kvtml;
         file.table = std::move(v->table);
         file.counts = std::move(v->counts);
+        return file;
+    }
+    if (fileName.endsWith(QStringLiteral(".sb"), Qt::CaseInsensitive)) {
+        const deckcodec::ParseResult deck = deckcodec::parse(bytes);
+        if (!deck.ok) {
+            if (why)
+                *why = QStringLiteral("Ошибка в строке %1!").arg(deck.entryCount);
+            return std::nullopt;
+        }
+        WordFile file;
+        file.kind = FileKind::Deck;
+        file.table.html = false;
+        file.table.columnNames = {QStringLiteral("Кандзи"), QStringLiteral("Кана"),
+                                  QStringLiteral("Перевод")};
+        for (const TDictRec& w : deck.dict.Words) {
+            file.table.rows.push_back({w.Kanji, w.Kana, w.Translation});
+            file.counts.push_back({w.Attempts, w.Misses, w.Active});
+        }
         return file;
     }
     WordFile file;

@@ -19,7 +19,7 @@ constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
 // What one package may unpack to (a zip bomb stops here).
 constexpr qint64 kMaxUnpackedBytes = 512LL * 1024 * 1024;
 
-enum class FileKind { Text, Kvtml, AnkiPackage, Mnemosyne };
+enum class FileKind { Text, Kvtml, AnkiPackage, Mnemosyne, Deck };
 
 // A grading of a row's word that another program recorded.
 struct PastReview {
@@ -44,8 +44,8 @@ struct ReadOptions {
 };
 
 // The words of a file: an Anki package (.apkg, .colpkg) or a Mnemosyne card set (.cards) by
-// their zip signature, a KWordQuiz / Parley vocabulary (.kvtml) by its first element, else
-// delimited text. nullopt with the reason in *why (a sentence for the user) when the file
+// their zip signature, a KWordQuiz / Parley vocabulary (.kvtml) by its first element, another
+// deck of this program (.sb) with its counts, else delimited text. nullopt with the reason in *why (a sentence for the user) when the file
 // cannot be read, or was cancelled.
 std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileName,
                                      const ReadOptions& options, QString* why);

@@ -232,3 +232,24 @@ TEST(MnemosyneCards, FactsCardsAndTheirRepetitions) {
     EXPECT_FALSE(read(zipOf({{s("cards.xml"), "<openSM2sync><log"}}), &why));
     EXPECT_TRUE(why.contains(s("cards.xml"))) << why.toStdString();
 }
+
+TEST(DeckFile, AnotherDecksWordsComeWithTheirCounts) {
+    const QByteArray deck =
+        QByteArray("\xFF\xFE", 2) +
+        QByteArray(reinterpret_cast<const char*>(
+                       s("*1\r\n猫=ねこ=кошка=2=5\r\n#=はい=да=0=1\r\n").utf16()),
+                   2 * s("*1\r\n猫=ねこ=кошка=2=5\r\n#=はい=да=0=1\r\n").size());
+    QString why;
+    const auto file = readWordFile(deck, s("other.sb"), {}, &why);
+    ASSERT_TRUE(file) << why.toStdString();
+    EXPECT_EQ(file->kind, FileKind::Deck);
+    const std::vector<TDictRec> words = wordsOf(*file, guessRoles(file->table));
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].Kanji, s("猫"));
+    EXPECT_EQ(words[0].Attempts, 5);
+    EXPECT_EQ(words[0].Misses, 2);
+    EXPECT_EQ(words[1].Kana, s("はい"));
+    EXPECT_FALSE(words[1].Active);
+    EXPECT_FALSE(readWordFile("not a deck", s("other.sb"), {}, &why));
+    EXPECT_EQ(why, s("Ошибка в строке 0!"));
+}
