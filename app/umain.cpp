@@ -785,8 +785,15 @@ void TForm2::openHandedOver(const QStringList& args) {
 }
 
 void TForm2::importWords(const QString& path) {
-    if (m_ended || !m_model.DeckLoaded)
+    if (m_ended)
         return;
+    if (!m_model.DeckLoaded) {
+        reportDuringRun([this] {
+            platform::showNotice(this, QStringLiteral("Слова добавляются в открытый словарь: "
+                                                      "сначала откройте словарь в настройках."));
+        });
+        return;
+    }
     PauseTraining();
     // The file's past gradings go to the history: it is taken from its worker first.
     if (!m_historyTried)

@@ -12,11 +12,13 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <thread>
 
 namespace {
 
@@ -132,10 +134,10 @@ TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent)
 }
 
 TImportForm::~TImportForm() {
+    // A reading still under way is told to stop and left to end by itself (it owns what it
+    // reads and posts nothing once cancelled): closing the dialog never waits for a large file.
     if (m_cancel)
         m_cancel->store(true);
-    for (std::future<void>& worker : m_workers)
-        worker.wait();
 }
 
 bool TImportForm::importFile(const QString& path) {
@@ -184,10 +186,9 @@ void TImportForm::startWork(bool reread) {
         options.encoding = Encoding(EncodingBox->currentData().toInt());
         options.separator = SeparatorBox->currentData().toChar();
     }
-    m_workers.push_back(std::async(
-        std::launch::async,
-        [this, generation, reread, options, cancel = m_cancel, path = m_path,
-         text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
+    std::packaged_task<void()> task(
+        [self = QPointer<TImportForm>(this), generation, reread, options, cancel = m_cancel,
+         path = m_path, text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
          file = reread ? nullptr : m_file, roles = reread ? std::vector<Role>() : chosenRoles(),
          deck = m_model.Dict.Words]() mutable {
             auto result = std::make_shared<Result>();
@@ -223,16 +224,25 @@ void TImportForm::startWork(bool reread) {
                 result->outcome = importing::merge(deck, result->words, false);
                 result->reviews = importing::reviewsOf(*result->file, result->words).size();
             }
+            if (cancel->load())
+                return;
+            // Handed to the GUI thread, where the dialog is looked for: it may be gone.
             QMetaObject::invokeMethod(
-                this, [this, result, generation] { showResult(result, generation); },
+                QCoreApplication::instance(),
+                [self, result, generation] {
+                    if (self)
+                        self->showResult(result, generation);
+                },
                 Qt::QueuedConnection);
-        }));
+        });
+    m_workers.push_back(task.get_future());
+    std::thread(std::move(task)).detach();
 }
 
 void TImportForm::waitForWork() {
     for (std::future<void>& worker : m_workers)
         worker.wait();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 void TImportForm::showResult(const std::shared_ptr<const Result>& result, int generation) {

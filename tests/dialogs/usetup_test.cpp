@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -829,4 +830,26 @@ TEST_F(SetupFixture, AnAnkiPackageBringsItsReviewsIntoTheHistoryOnce) {
     EXPECT_EQ(history.memoryOf(s("猫"), s("ねこ"))->reviews, 3);
     EXPECT_EQ(history.reviewsOf(s("犬"), s("いぬ")).front().source, s("anki"));
     model.history = nullptr;
+}
+
+TEST_F(SetupFixture, ClosingTheImportDialogLeavesALargeReadingBehind) {
+    loadWords({word("本", "ほん", "книга")});
+    QString big;
+    for (int i = 0; i < 200000; ++i)
+        big += QStringLiteral("字%1\tじ\tзнак\n").arg(i);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TImportForm form(model, nullptr);
+        form.startText(big);
+        // Gone at once, the reading told to stop: nothing reaches the dialog or the deck.
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(model.WordCount, 1);
+    // The next import is not disturbed by the one left behind.
+    TImportForm form(model, nullptr);
+    form.startText(s("猫\tねこ\tкошка\n"));
+    form.waitForWork();
+    EXPECT_EQ(form.SummaryLab->text(), s("добавлено 1, обновлено 0, пропущено 0"));
 }
