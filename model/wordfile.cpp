@@ -513,6 +513,14 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
         }
         return file;
     }
+    // Text holds no NUL outside UTF-16, which comes with its byte order mark: a program, a
+    // picture or an archive of another kind is not taken for a word list.
+    const bool utf16Mark = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16Mark && bytes.first(std::min<qsizetype>(bytes.size(), 65536)).contains('\0')) {
+        if (why)
+            *why = QStringLiteral("Файл не является списком слов: в нём двоичные данные.");
+        return std::nullopt;
+    }
     WordFile file;
     const Decoded d = decode(bytes, options.encoding);
     file.encoding = d.encoding;

@@ -253,3 +253,19 @@ TEST(DeckFile, AnotherDecksWordsComeWithTheirCounts) {
     EXPECT_FALSE(readWordFile("not a deck", s("other.sb"), {}, &why));
     EXPECT_EQ(why, s("Ошибка в строке 0!"));
 }
+
+TEST(WordFile, BinaryFilesAreNoWordLists) {
+    QString why;
+    EXPECT_FALSE(readWordFile(QByteArray("\x7F"
+                                         "ELF\x02\x01\x01\0\0\0",
+                                         10),
+                              s("a.txt"), {}, &why));
+    EXPECT_TRUE(why.contains(s("двоичные данные"))) << why.toStdString();
+    // UTF-16 with its mark is text.
+    const QString text = s("猫\tねこ\tкошка\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const auto file = readWordFile(utf16, s("a.txt"), {}, &why);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(wordsOf(*file, guessRoles(file->table)).at(0).Kana, s("ねこ"));
+}
