@@ -201,7 +201,7 @@ void TImportForm::startWork(bool reread) {
                 } else {
                     QFile f(path);
                     if (!f.open(QIODevice::ReadOnly))
-                        result->error = f.errorString();
+                        result->error = QStringLiteral("Не удалось открыть файл %1.").arg(path);
                     else if (f.size() > importing::kMaxFileBytes)
                         result->error = QStringLiteral("Файл больше 200 МБ.");
                     else
