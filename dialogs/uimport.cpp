@@ -1,6 +1,7 @@
 #include "dialogs/uimport.h"
 
 #include "model/trainermodel.h"
+#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
 
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -367,6 +369,13 @@ void TImportForm::showSummary() {
     SummaryLab->setText(text);
     // Words already in the deck may still bring their gradings along.
     OkBtn->setEnabled(wordColumn && (m_outcome.added + m_outcome.updated > 0 || m_reviewCount > 0));
+}
+
+void TImportForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The trainer's window is small and at the screen's edge: the table wants the middle.
+    if (!event->spontaneous())
+        platform::centreOnScreen(*this);
 }
 
 void TImportForm::reject() {

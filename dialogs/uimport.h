@@ -57,6 +57,10 @@ public:
     // Not while the history is being written.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
 private:
     struct Result;
     // Reads (when reread) and works out the words and the outcome on a worker.
