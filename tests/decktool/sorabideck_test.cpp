@@ -205,3 +205,24 @@ TEST_F(SorabiDeck, KvtmlOutAndIn) {
     EXPECT_EQ(read[1], words[0]);
     EXPECT_EQ(read[2], words[1]);
 }
+
+TEST_F(SorabiDeck, AnAnkiPackageBringsItsReviewsOnce) {
+    writeDeck(deck(), {word("猫", "ねこ", "")});
+    const QStringList args = {QStringLiteral("import"),
+                              QStringLiteral(SORABI_TEST_DATA "/sample-anki21.apkg"), deck(),
+                              QStringLiteral("--history"), file("h.db")};
+    const Outcome first = run(args);
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, s("повторений в историю: 5\nдобавлено 2, обновлено 1, пропущено 1\n"));
+    const Outcome again = run(args);
+    EXPECT_EQ(again.out, s("повторений в историю: 0\nдобавлено 0, обновлено 0, пропущено 4\n"));
+    ReviewHistory history;
+    ASSERT_TRUE(history.open(file("h.db")));
+    EXPECT_EQ(history.reviewsOf(s("猫"), s("ねこ")).size(), 3u);
+    // A damaged package: the reason, nothing written.
+    write("broken.apkg", QByteArray("PK\x03\x04 broken", 11));
+    const Outcome broken = run({QStringLiteral("import"), file("broken.apkg"), deck()});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(broken.err.contains(s("не является пакетом Anki"))) << broken.err.toStdString();
+    EXPECT_EQ(readDeck(deck()).size(), 3u);
+}
