@@ -197,11 +197,29 @@ TEST(AnkiPackage, ReviewsJoinTheHistoryOnce) {
     EXPECT_EQ(memory->reviews, 3);
     EXPECT_EQ(memory->misses, 1);
     EXPECT_EQ(memory->lastAt, 1700086400000);
-    // The memory table stays in step: a reopened history needs no rebuild to agree.
+    // The counting trigger is back and the marks agree: the derived table counts as up to date.
+    Review own;
+    own.at = 1700090000000;
+    own.kanji = s("猫");
+    own.kana = s("ねこ");
+    ASSERT_TRUE(history.add(own));
     history.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file(s("history.db")).toUtf8().constData(), &db), SQLITE_OK);
+    const auto scalar = [db](const char* sql) {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+        const qint64 v = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+        sqlite3_finalize(q);
+        return v;
+    };
+    EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_schema WHERE name = 'reviews_inserted'"), 1);
+    EXPECT_EQ(scalar("SELECT value FROM meta WHERE key = 'changes'"), 4);
+    EXPECT_EQ(scalar("SELECT value FROM meta WHERE key = 'derived'"), 4);
+    sqlite3_close(db);
     ReviewHistory again;
     ASSERT_TRUE(again.open(dir.file(s("history.db"))));
-    EXPECT_EQ(again.memoryOf(s("猫"), s("ねこ"))->reviews, 3);
+    EXPECT_EQ(again.memoryOf(s("猫"), s("ねこ"))->reviews, 4);
 }
 
 TEST(MnemosyneCards, FactsCardsAndTheirRepetitions) {
