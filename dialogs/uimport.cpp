@@ -48,6 +48,23 @@ QString roleText(Role role) {
 
 } // namespace
 
+namespace {
+
+// Readings left running by dialogs that went; the program waits for them as it ends, so none
+// runs while the toolkit is torn down.
+std::vector<std::future<void>>& abandoned() {
+    static std::vector<std::future<void>> workers;
+    return workers;
+}
+
+void waitForAbandoned() {
+    for (std::future<void>& worker : abandoned())
+        worker.wait();
+    abandoned().clear();
+}
+
+} // namespace
+
 struct TImportForm::Result {
     std::shared_ptr<const importing::WordFile> file;
     QString error;
@@ -59,6 +76,8 @@ struct TImportForm::Result {
 };
 
 TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+    static const bool waitsAtExit = (qAddPostRoutine(waitForAbandoned), true);
+    Q_UNUSED(waitsAtExit);
     setObjectName(QStringLiteral("ImportForm"));
     setWindowTitle(QStringLiteral("Импорт слов"));
     resize(600, 420);
@@ -140,6 +159,12 @@ TImportForm::~TImportForm() {
     // reads and posts nothing once cancelled): closing the dialog never waits for a large file.
     if (m_cancel)
         m_cancel->store(true);
+    std::erase_if(abandoned(), [](const std::future<void>& w) {
+        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    for (std::future<void>& worker : m_workers)
+        if (worker.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            abandoned().push_back(std::move(worker));
 }
 
 bool TImportForm::importFile(const QString& path) {

@@ -188,7 +188,8 @@ Decoded decode(QByteArrayView bytes, std::optional<Encoding> forced) {
     return d;
 }
 
-Table parseDelimited(const QString& text, std::optional<QChar> separator) {
+Table parseDelimited(const QString& text, std::optional<QChar> separator,
+                     const std::atomic_bool* cancel) {
     Table t;
     // The header: Anki's "#key:value" lines and comments, before the first row.
     qsizetype pos = 0;
@@ -266,6 +267,9 @@ Table parseDelimited(const QString& text, std::optional<QChar> separator) {
         atLineStart = true;
     };
     for (qsizetype i = pos; i < text.size() && !t.truncated; ++i) {
+        // A cancelled reading stops within a few thousand characters.
+        if (cancel && (i & 0xFFF) == 0 && cancel->load())
+            break;
         const QChar c = text[i];
         if (quoted) {
             if (c == u'"') {

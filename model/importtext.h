@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,9 @@ struct Table {
 // "#notetype:", "#deck:", "#tags column:", "#guid column:") are honoured and other lines starting
 // with "#" are comments; blank lines are skipped. The separator is the header's, the one given,
 // or guessed among tab, ";", "," and "|".
-Table parseDelimited(const QString& text, std::optional<QChar> separator = std::nullopt);
+// A set cancel stops it early (the rows so far are then of no use).
+Table parseDelimited(const QString& text, std::optional<QChar> separator = std::nullopt,
+                     const std::atomic_bool* cancel = nullptr);
 
 // A field as a word's text: HTML tags removed and entities decoded (when html), "[sound:…]"
 // dropped, white space collapsed and trimmed.

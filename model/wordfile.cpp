@@ -524,7 +524,12 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
     WordFile file;
     const Decoded d = decode(bytes, options.encoding);
     file.encoding = d.encoding;
-    file.table = parseDelimited(d.text, options.separator);
+    file.table = parseDelimited(d.text, options.separator, options.cancel);
+    if (options.cancel && options.cancel->load()) {
+        if (why)
+            why->clear();
+        return std::nullopt;
+    }
     return file;
 }
 

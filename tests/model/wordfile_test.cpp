@@ -287,3 +287,16 @@ TEST(WordFile, BinaryFilesAreNoWordLists) {
     ASSERT_TRUE(file);
     EXPECT_EQ(wordsOf(*file, guessRoles(file->table)).at(0).Kana, s("ねこ"));
 }
+
+TEST(WordFile, ACancelledTextReadingStopsWithoutAReason) {
+    QByteArray list;
+    for (int i = 0; i < 10000; ++i)
+        list += "猫\tねこ\tкошка\n";
+    const std::atomic_bool cancelled{true};
+    EXPECT_LT(parseDelimited(QString::fromUtf8(list), std::nullopt, &cancelled).rows.size(), 10u);
+    ReadOptions options;
+    options.cancel = &cancelled;
+    QString why = s("unset");
+    EXPECT_FALSE(readWordFile(list, s("list.txt"), options, &why));
+    EXPECT_TRUE(why.isEmpty());
+}
