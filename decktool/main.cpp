@@ -78,7 +78,7 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
     if (!list.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1: %2").arg(listPath, list.errorString()));
     if (list.size() > importing::kMaxFileBytes)
-        return fail(QStringLiteral("%1: Файл больше 200 МБ.").arg(listPath));
+        return fail(QStringLiteral("%1: %2").arg(listPath, importing::fileTooLargeText()));
     const QByteArray bytes = list.read(importing::kMaxFileBytes + 1);
     QString why;
     const std::optional<importing::WordFile> file =

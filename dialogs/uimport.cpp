@@ -230,7 +230,7 @@ void TImportForm::startWork(bool reread) {
                     if (!f.open(QIODevice::ReadOnly))
                         result->error = QStringLiteral("Не удалось открыть файл %1.").arg(path);
                     else if (f.size() > importing::kMaxFileBytes)
-                        result->error = QStringLiteral("Файл больше 200 МБ.");
+                        result->error = importing::fileTooLargeText();
                     else
                         bytes = f.readAll();
                 }

@@ -80,6 +80,22 @@ private:
     bool m_prepared = false;
 };
 
+// A review's columns of "INSERT INTO reviews(id, at, kanji, kana, remembered, shown,
+// answer_ms, source)" but the word's (3 and 4), which the callers bind as suits them.
+Statement& bindReview(Statement& insert, const Review& r) {
+    insert.bind(1, r.id.isEmpty() ? ReviewHistory::newId() : r.id).bind(2, r.at);
+    insert.bind(5, qint64(r.remembered));
+    if (r.shown)
+        insert.bind(6, qint64(*r.shown));
+    else
+        insert.bindNull(6);
+    if (r.answerMs)
+        insert.bind(7, *r.answerMs);
+    else
+        insert.bindNull(7);
+    return insert.bind(8, r.source);
+}
+
 bool damagedCode(int rc) {
     return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
 }
@@ -409,17 +425,7 @@ bool ReviewHistory::add(const Review& r) {
     bool ok = readMarks(m_db, &changes, &derived);
     Statement insert(m_db, "INSERT INTO reviews(id, at, kanji, kana, remembered, shown, "
                            "answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, r.id.isEmpty() ? newId() : r.id).bind(2, r.at).bind(3, r.kanji).bind(4, r.kana);
-    insert.bind(5, qint64(r.remembered));
-    if (r.shown)
-        insert.bind(6, qint64(*r.shown));
-    else
-        insert.bindNull(6);
-    if (r.answerMs)
-        insert.bind(7, *r.answerMs);
-    else
-        insert.bindNull(7);
-    insert.bind(8, r.source);
+    bindReview(insert, r).bind(3, r.kanji).bind(4, r.kana);
     ok = ok && insert.step() == SQLITE_DONE;
     // The word's memory is replayed from its reviews (this one wherever it falls among them);
     // the memory table stays marked up to date only when it was before.
@@ -489,17 +495,7 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
         }
         previous = &r;
         insert.reset();
-        insert.bind(1, r.id.isEmpty() ? newId() : r.id).bind(2, r.at);
-        insert.bindStatic(3, kanji).bindStatic(4, kana).bind(5, qint64(r.remembered));
-        if (r.shown)
-            insert.bind(6, qint64(*r.shown));
-        else
-            insert.bindNull(6);
-        if (r.answerMs)
-            insert.bind(7, *r.answerMs);
-        else
-            insert.bindNull(7);
-        insert.bind(8, r.source);
+        bindReview(insert, r).bindStatic(3, kanji).bindStatic(4, kana);
         ok = insert.step() == SQLITE_DONE;
         if (ok && sqlite3_changes(m_db) > 0) {
             ++inserted;

@@ -14,6 +14,13 @@ namespace importing {
 
 namespace {
 
+// No words, and the reason for the user (empty for a cancelled reading).
+std::optional<WordFile> refused(QString* why, const QString& text) {
+    if (why)
+        *why = text;
+    return std::nullopt;
+}
+
 QString tooLargeText() {
     return QStringLiteral("Файл распаковывается больше чем в %1 МБ.")
         .arg(kMaxUnpackedBytes / (1024 * 1024));
@@ -199,13 +206,11 @@ bool readFieldNames(MemoryDatabase& m, QHash<qint64, QStringList>* names) {
 
 std::optional<WordFile> readAnkiPackage(QByteArrayView bytes, QString* why,
                                         const std::atomic_bool* cancel) {
-    const auto failWith = [&](const QString& text) -> std::optional<WordFile> {
-        if (why)
-            *why = text;
-        return std::nullopt;
+    const auto failWith = [why](const QString& text) {
+        return refused(why, text);
     };
     if (bytes.size() > kMaxFileBytes)
-        return failWith(QStringLiteral("Файл больше 200 МБ."));
+        return failWith(fileTooLargeText());
     const ZipArchive archive(bytes);
     if (!archive.isOpen())
         return failWith(QStringLiteral("Файл не является пакетом Anki: это не zip-архив."));
@@ -239,10 +244,8 @@ std::optional<WordFile> readAnkiPackage(QByteArrayView bytes, QString* why,
 
 std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
                                            const std::atomic_bool* cancel) {
-    const auto failWith = [&](const QString& text) -> std::optional<WordFile> {
-        if (why)
-            *why = text;
-        return std::nullopt;
+    const auto failWith = [why](const QString& text) {
+        return refused(why, text);
     };
     MemoryDatabase m(std::move(database), cancel);
     if (m.cancelled())
@@ -265,6 +268,18 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
     // The columns are the note types' fields, one column per name (notes of different types
     // with a field of the same name share it), in the order they are first met.
     QHash<QString, int> columnOf; // by lower-case name
+    // The column of that name, added when new; -1 past the cap on fields.
+    const auto columnNamed = [&](const QString& name) {
+        const QString key = name.toLower();
+        auto c = columnOf.find(key);
+        if (c == columnOf.end()) {
+            if (file.table.columnNames.size() >= kMaxFields)
+                return -1;
+            c = columnOf.insert(key, int(file.table.columnNames.size()));
+            file.table.columnNames.push_back(name);
+        }
+        return *c;
+    };
     QHash<qint64, std::vector<int>> columnsOfType;
     const auto columnsFor = [&](qint64 type) -> const std::vector<int>& {
         auto it = columnsOfType.find(type);
@@ -272,16 +287,9 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
             return *it;
         std::vector<int> columns;
         const QStringList names = fieldNames.value(type);
-        for (int i = 0; i < names.size(); ++i) {
-            QString n = names[i].isEmpty() ? QStringLiteral("Поле %1").arg(i + 1) : names[i];
-            const QString key = n.toLower();
-            auto c = columnOf.find(key);
-            if (c == columnOf.end() && file.table.columnNames.size() < kMaxFields) {
-                c = columnOf.insert(key, int(file.table.columnNames.size()));
-                file.table.columnNames.push_back(n);
-            }
-            columns.push_back(c == columnOf.end() ? -1 : *c);
-        }
+        for (int i = 0; i < names.size(); ++i)
+            columns.push_back(
+                columnNamed(names[i].isEmpty() ? QStringLiteral("Поле %1").arg(i + 1) : names[i]));
         return *columnsOfType.insert(type, std::move(columns));
     };
 
@@ -296,16 +304,8 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
             const QStringList values = notes.text(2).split(u'\x1f');
             std::vector<int> columns = columnsFor(notes.integer(1));
             // A note with more fields than its type names keeps them in unnamed columns.
-            for (qsizetype i = qsizetype(columns.size()); i < values.size() && i < kMaxFields;
-                 ++i) {
-                const QString n = QStringLiteral("Поле %1").arg(i + 1);
-                auto c = columnOf.find(n.toLower());
-                if (c == columnOf.end() && file.table.columnNames.size() < kMaxFields) {
-                    c = columnOf.insert(n.toLower(), int(file.table.columnNames.size()));
-                    file.table.columnNames.push_back(n);
-                }
-                columns.push_back(c == columnOf.end() ? -1 : *c);
-            }
+            for (qsizetype i = qsizetype(columns.size()); i < values.size() && i < kMaxFields; ++i)
+                columns.push_back(columnNamed(QStringLiteral("Поле %1").arg(i + 1)));
             QStringList row;
             for (qsizetype i = 0; i < values.size() && i < qsizetype(columns.size()); ++i) {
                 const int c = columns[size_t(i)];
@@ -391,13 +391,11 @@ constexpr int kCardAdded = 6;
 } // namespace
 
 std::optional<WordFile> readMnemosyneCards(QByteArrayView bytes, QString* why) {
-    const auto failWith = [&](const QString& text) -> std::optional<WordFile> {
-        if (why)
-            *why = text;
-        return std::nullopt;
+    const auto failWith = [why](const QString& text) {
+        return refused(why, text);
     };
     if (bytes.size() > kMaxFileBytes)
-        return failWith(QStringLiteral("Файл больше 200 МБ."));
+        return failWith(fileTooLargeText());
     const ZipArchive archive(bytes);
     bool tooLarge = false;
     const auto xmlBytes = archive.read(QStringLiteral("cards.xml"), kMaxUnpackedBytes, &tooLarge);
@@ -469,11 +467,8 @@ std::optional<WordFile> readMnemosyneCards(QByteArrayView bytes, QString* why) {
 
 std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileName,
                                      const ReadOptions& options, QString* why) {
-    if (bytes.size() > kMaxFileBytes) {
-        if (why)
-            *why = QStringLiteral("Файл больше 200 МБ.");
-        return std::nullopt;
-    }
+    if (bytes.size() > kMaxFileBytes)
+        return refused(why, fileTooLargeText());
     if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06")) {
         const ZipArchive archive(bytes);
         if (archive.contains(QStringLiteral("cards.xml")))
@@ -484,11 +479,8 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
         bytes.first(std::min<qsizetype>(512, bytes.size())).contains("<kvtml")) {
         QString reason;
         auto v = readKvtml(bytes, &reason);
-        if (!v) {
-            if (why)
-                *why = QStringLiteral("Файл .kvtml повреждён: %1").arg(reason);
-            return std::nullopt;
-        }
+        if (!v)
+            return refused(why, QStringLiteral("Файл .kvtml повреждён: %1").arg(reason));
         WordFile file;
         file.kind = FileKind::Kvtml;
         file.table = std::move(v->table);
@@ -497,11 +489,8 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
     }
     if (fileName.endsWith(QStringLiteral(".sb"), Qt::CaseInsensitive)) {
         const deckcodec::ParseResult deck = deckcodec::parse(bytes);
-        if (!deck.ok) {
-            if (why)
-                *why = QStringLiteral("Ошибка в строке %1!").arg(deck.entryCount);
-            return std::nullopt;
-        }
+        if (!deck.ok)
+            return refused(why, QStringLiteral("Ошибка в строке %1!").arg(deck.entryCount));
         WordFile file;
         file.kind = FileKind::Deck;
         file.table.html = false;
@@ -516,21 +505,20 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
     // Text holds no NUL outside UTF-16, which comes with its byte order mark: a program, a
     // picture or an archive of another kind is not taken for a word list.
     const bool utf16Mark = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16Mark && bytes.first(std::min<qsizetype>(bytes.size(), 65536)).contains('\0')) {
-        if (why)
-            *why = QStringLiteral("Файл не является списком слов: в нём двоичные данные.");
-        return std::nullopt;
-    }
+    if (!utf16Mark && bytes.first(std::min<qsizetype>(bytes.size(), 65536)).contains('\0'))
+        return refused(why,
+                       QStringLiteral("Файл не является списком слов: в нём двоичные данные."));
     WordFile file;
     const Decoded d = decode(bytes, options.encoding);
     file.encoding = d.encoding;
     file.table = parseDelimited(d.text, options.separator, options.cancel);
-    if (options.cancel && options.cancel->load()) {
-        if (why)
-            why->clear();
-        return std::nullopt;
-    }
+    if (options.cancel && options.cancel->load())
+        return refused(why, QString());
     return file;
+}
+
+QString fileTooLargeText() {
+    return QStringLiteral("Файл больше %1 МБ.").arg(kMaxFileBytes / (1024 * 1024));
 }
 
 bool isWordListName(const QString& path) {

@@ -16,6 +16,8 @@ namespace importing {
 
 // A file larger than this is refused before it is read or unpacked.
 constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
+// "Файл больше 200 МБ.": why such a file is refused.
+QString fileTooLargeText();
 // What one package may unpack to (a zip bomb stops here).
 constexpr qint64 kMaxUnpackedBytes = 512LL * 1024 * 1024;
 
@@ -45,8 +47,8 @@ struct ReadOptions {
 
 // The words of a file: an Anki package (.apkg, .colpkg) or a Mnemosyne card set (.cards) by
 // their zip signature, a KWordQuiz / Parley vocabulary (.kvtml) by its first element, another
-// deck of this program (.sb) with its counts, else delimited text. nullopt with the reason in *why (a sentence for the user) when the file
-// cannot be read, or was cancelled.
+// deck of this program (.sb) with its counts, else delimited text. nullopt with the reason in *why
+// (a sentence for the user) when the file cannot be read, or was cancelled.
 std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileName,
                                      const ReadOptions& options, QString* why);
 
