@@ -9,6 +9,7 @@
 #include "model/trainermodel.h"
 #include "platform/atomicfile.h"
 #include "platform/colors.h"
+#include "platform/filedialog.h"
 #include "platform/fontdialog.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -907,6 +908,7 @@ void TSetupForm::ImportBtnClick() {
     if (!m_model.DeckLoaded)
         return;
     QFileDialog dialog(this);
+    platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("IDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Списки слов и словари (*.txt *.tsv *.csv *.apkg "
@@ -943,6 +945,7 @@ void TSetupForm::ExportBtnClick() {
     if (!m_model.DeckLoaded)
         return;
     QFileDialog dialog(this);
+    platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("EDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = {QStringLiteral("Anki, простой текст (*.txt)"),
@@ -970,6 +973,7 @@ void TSetupForm::ExportBtnClick() {
 
 void TSetupForm::SaveBtnClick() {
     QFileDialog dialog(this);
+    platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("SDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(

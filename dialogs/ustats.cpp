@@ -1,6 +1,7 @@
 #include "dialogs/ustats.h"
 
 #include "charts/chartsapi.h"
+#include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
 
@@ -341,6 +342,7 @@ void TStatsForm::showToday() {
 
 void TStatsForm::savePlot(QWidget* plot) {
     QFileDialog dialog(this);
+    platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("PlotDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("PNG (*.png)")});

@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <qplatformdefs.h>
 #include <algorithm>
 #include <sqlite3.h>
 #include <tuple>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -94,6 +100,47 @@ Statement& bindReview(Statement& insert, const Review& r) {
     else
         insert.bindNull(7);
     return insert.bind(8, r.source);
+}
+
+// What SQLite's result code means, in Russian, with SQLite's own words after it.
+QString sqliteText(int rc, const char* message) {
+    QString what;
+    switch (rc & 0xFF) {
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("не удалось открыть файл базы данных");
+        break;
+    case SQLITE_READONLY:
+        what = QStringLiteral("файл базы данных доступен только для чтения");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        what = QStringLiteral("нет прав на доступ к файлу");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("диск заполнен");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        what = QStringLiteral("файл занят другой программой");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("ошибка чтения или записи файла");
+        break;
+    case SQLITE_CORRUPT:
+        what = QStringLiteral("файл повреждён");
+        break;
+    case SQLITE_NOTADB:
+        what = QStringLiteral("файл не является базой данных");
+        break;
+    case SQLITE_NOMEM:
+        what = QStringLiteral("не хватает памяти");
+        break;
+    default:
+        what = QStringLiteral("ошибка базы данных");
+        break;
+    }
+    const QString detail = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+    return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + u')';
 }
 
 bool damagedCode(int rc) {
@@ -202,11 +249,131 @@ ReviewHistory::~ReviewHistory() {
     close();
 }
 
+// SQLite's locks are POSIX record locks, which belong to the process: closing any descriptor
+// of the file in this process (a file dialog guessing a file's type, a user opening the history
+// as a word list) drops them all, and another program may then take the history for unused,
+// checkpoint and delete its write-ahead log while this one still writes into it. The guard
+// holds the same locks a connection holds for its lifetime (a shared lock on the database file,
+// a shared lock on the shared-memory file's "in use" byte) as open file description locks on
+// descriptors of its own: those stay until the guard itself lets go, whatever else is closed.
+// They conflict with other programs' SQLite locks exactly as this connection's own do.
+namespace {
+#ifdef __linux__
+// SQLite's lock bytes: the shared range of the database file (past its pending and reserved
+// bytes at 1 GiB), and the "in use" byte of the shared-memory file.
+constexpr off_t kSharedFirst = 0x40000000 + 2;
+constexpr off_t kSharedSize = 510;
+constexpr off_t kShmInUse = (22 + 8) * 4 + 8;
+
+int holdShared(const QString& path, off_t start, off_t length) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void letGo(int fd) {
+    if (fd < 0)
+        return;
+    struct flock lock = {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+#endif
+} // namespace
+
+void ReviewHistory::holdLocks() {
+#ifdef __linux__
+    if (m_guard[0] < 0)
+        m_guard[0] = holdShared(m_path, kSharedFirst, kSharedSize);
+    if (m_guard[1] < 0)
+        m_guard[1] = holdShared(m_path + QStringLiteral("-shm"), kShmInUse, 1);
+#endif
+}
+
+bool ReviewHistory::holdsLocks() const {
+#ifdef __linux__
+    return m_guard[0] >= 0 && m_guard[1] >= 0;
+#else
+    return true;
+#endif
+}
+
 void ReviewHistory::close() {
-    // Closed at once, or as soon as no statement of it is left.
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    if (!m_db)
+        return;
+#ifdef __linux__
+    // The guard lets go first, so that the last connection may checkpoint and remove the log.
+    for (int fd : m_guard)
+        letGo(fd);
+#endif
+    bool closed = sqlite3_close(m_db) == SQLITE_OK;
+    if (!closed)
+        sqlite3_close_v2(m_db); // closed as soon as no statement of it is left
     m_db = nullptr;
+#ifdef __linux__
+    // A descriptor closed while SQLite still has the file open would drop its locks: a
+    // connection left open for a statement keeps the guard's descriptors.
+    for (int& fd : m_guard) {
+        if (closed && fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+#endif
+}
+
+void ReviewHistory::abandon() {
+    // What a killed program leaves: no checkpoint, the log stays for the next opening.
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+}
+
+int ReviewHistory::noteLogFrames(void* self, sqlite3*, const char*, int frames) {
+    static_cast<ReviewHistory*>(self)->m_logFrames = frames;
+    return SQLITE_OK;
+}
+
+bool ReviewHistory::logMoved() const {
+    // SQLite never removes the log while a connection is open; whoever did made a new one.
+    QT_STATBUF now;
+    return m_logInode != 0 && (QT_STAT(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &now) != 0 ||
+                               quint64(now.st_ino) != m_logInode);
+}
+
+bool ReviewHistory::commitDurably(const std::function<bool()>& transaction) {
+    if (!transaction())
+        return false;
+    if (!logMoved()) {
+        // The log is written back only here, once it is known to be the file others read: an
+        // automatic checkpoint inside the commit could copy a removed log's pages over newer
+        // ones.
+        if (m_logFrames >= kCheckpointFrames) {
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            m_logFrames = 0;
+        }
+        return true;
+    }
+    // The write-ahead log was removed under this connection (another program took the history
+    // for unused): what was just committed went into a file nobody will read. The connection is
+    // dropped without writing that log back (its view of the file is stale), opened again, and
+    // the same transaction, which adds nothing twice, is made once more.
+    const QString path = m_path;
+    abandon();
+    bool damaged = false;
+    if (!openFile(path, &damaged))
+        return false;
+    return transaction();
 }
 
 QString ReviewHistory::newId() {
@@ -247,7 +414,7 @@ bool ReviewHistory::exec(const char* sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        m_error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        m_error = sqliteText(rc, message);
         sqlite3_free(message);
         return false;
     }
@@ -256,7 +423,8 @@ bool ReviewHistory::exec(const char* sql) {
 
 bool ReviewHistory::fail(const char* what) {
     m_error = QString::fromUtf8(what) + QStringLiteral(": ") +
-              QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "no database");
+              (m_db ? sqliteText(sqlite3_errcode(m_db), sqlite3_errmsg(m_db))
+                    : QStringLiteral("история не открыта"));
     return false;
 }
 
@@ -267,7 +435,7 @@ bool ReviewHistory::openFile(const QString& path, bool* damaged) {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        m_error = sqliteText(rc, m_db ? sqlite3_errmsg(m_db) : nullptr);
         close();
         return false;
     }
@@ -283,14 +451,14 @@ bool ReviewHistory::openFile(const QString& path, bool* damaged) {
         Statement version(m_db, "PRAGMA user_version");
         if (version.step() != SQLITE_ROW) {
             *damaged = damagedCode(version.rc()) || damagedCode(sqlite3_errcode(m_db));
-            fail("reading the history");
+            fail("история не читается");
             close();
             return false;
         }
         schema = version.integer(0);
     }
     if (schema > kSchemaVersion) {
-        m_error = QStringLiteral("the history was written by a newer version of the program");
+        m_error = QStringLiteral("история записана более новой версией программы");
         close();
         return false;
     }
@@ -300,6 +468,14 @@ bool ReviewHistory::openFile(const QString& path, bool* damaged) {
         close();
         return false;
     }
+    // The log's size after each commit, for commitDurably (no automatic checkpoint).
+    sqlite3_wal_hook(m_db, &ReviewHistory::noteLogFrames, this);
+    m_path = path;
+    holdLocks();
+    QT_STATBUF log;
+    m_logInode = QT_STAT(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &log) == 0
+                     ? quint64(log.st_ino)
+                     : 0;
     return true;
 }
 
@@ -337,7 +513,7 @@ bool ReviewHistory::open(const QString& path) {
     const QString aside = path + QStringLiteral(".damaged-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!QFile::rename(path, aside)) {
-        m_error = QStringLiteral("the damaged file could not be moved aside");
+        m_error = QStringLiteral("повреждённый файл не удалось переименовать");
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"})
@@ -349,7 +525,7 @@ bool ReviewHistory::open(const QString& path) {
 bool ReviewHistory::rebuildIfChanged() {
     qint64 changes = 0, derived = 0;
     if (!readMarks(m_db, &changes, &derived))
-        return fail("reading the history");
+        return fail("история не читается");
     if (changes == derived)
         return true;
     // Rows came or went behind the program's back: every word's memory is replayed.
@@ -379,7 +555,7 @@ bool ReviewHistory::rebuildIfChanged() {
     Statement mark(m_db, "UPDATE meta SET value = ? WHERE key = 'derived'");
     ok = ok && mark.bind(1, changes).step() == SQLITE_DONE;
     if (!ok) {
-        fail("rebuilding the memory of the words");
+        fail("память слов не пересчитана");
         exec("ROLLBACK");
         return false;
     }
@@ -414,48 +590,62 @@ bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>&
     return true;
 }
 
-bool ReviewHistory::add(const Review& r) {
+bool ReviewHistory::add(const Review& review) {
     if (!m_db) {
-        m_error = QStringLiteral("the history is not open");
+        m_error = QStringLiteral("история не открыта");
         return false;
     }
-    if (!exec("BEGIN IMMEDIATE"))
-        return false;
-    qint64 changes = 0, derived = 0;
-    bool ok = readMarks(m_db, &changes, &derived);
-    Statement insert(m_db, "INSERT INTO reviews(id, at, kanji, kana, remembered, shown, "
-                           "answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    bindReview(insert, r).bind(3, r.kanji).bind(4, r.kana);
-    ok = ok && insert.step() == SQLITE_DONE;
-    // The word's memory is replayed from its reviews (this one wherever it falls among them);
-    // the memory table stays marked up to date only when it was before.
-    ok = ok && rebuildWord(r.kanji, r.kana);
-    if (ok && changes == derived) {
-        Statement mark(m_db, "UPDATE meta SET value = value + 1 WHERE key = 'derived'");
-        ok = mark.step() == SQLITE_DONE;
-    }
-    if (!ok) {
-        fail("writing the review");
-        exec("ROLLBACK");
-        return false;
-    }
-    return exec("COMMIT");
+    Review r = review;
+    if (r.id.isEmpty())
+        r.id = newId(); // the same row if the transaction has to be made again
+    return commitDurably([&] {
+        if (!exec("BEGIN IMMEDIATE"))
+            return false;
+        qint64 changes = 0, derived = 0;
+        bool ok = readMarks(m_db, &changes, &derived);
+        Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
+                               "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        bindReview(insert, r).bind(3, r.kanji).bind(4, r.kana);
+        ok = ok && insert.step() == SQLITE_DONE;
+        const bool inserted = ok && sqlite3_changes(m_db) > 0;
+        // The word's memory is replayed from its reviews (this one wherever it falls among
+        // them); the memory table stays marked up to date only when it was before.
+        ok = ok && rebuildWord(r.kanji, r.kana);
+        if (ok && inserted && changes == derived) {
+            Statement mark(m_db, "UPDATE meta SET value = value + 1 WHERE key = 'derived'");
+            ok = mark.step() == SQLITE_DONE;
+        }
+        if (!ok) {
+            fail("повторение не записано");
+            exec("ROLLBACK");
+            return false;
+        }
+        return exec("COMMIT");
+    });
 }
 
 bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     if (added)
         *added = 0;
     if (!m_db) {
-        m_error = QStringLiteral("the history is not open");
+        m_error = QStringLiteral("история не открыта");
         return false;
     }
     if (reviews.empty())
         return true;
     // In the replay index's order, so its pages fill one after another; with a larger page
     // cache for the while (a package brings hundreds of thousands of reviews).
+    // Every row with its id before the transaction, which may have to be made again.
+    std::vector<Review> withIds;
+    if (std::any_of(reviews.cbegin(), reviews.cend(), [](const Review& r) { return r.id.isEmpty(); })) {
+        withIds = reviews;
+        for (Review& r : withIds)
+            if (r.id.isEmpty())
+                r.id = newId();
+    }
     std::vector<const Review*> ordered;
     ordered.reserve(reviews.size());
-    for (const Review& r : reviews)
+    for (const Review& r : withIds.empty() ? reviews : withIds)
         ordered.push_back(&r);
     std::sort(ordered.begin(), ordered.end(), [](const Review* a, const Review* b) {
         return std::tie(a->kanji, a->kana, a->at) < std::tie(b->kanji, b->kana, b->at);
@@ -470,84 +660,89 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     const auto restoreCache = qScopeGuard([&] {
         exec(QByteArray("PRAGMA cache_size = " + QByteArray::number(cacheSize)).constData());
     });
-    if (!exec("BEGIN IMMEDIATE"))
-        return false;
-    qint64 changes = 0, derived = 0;
-    bool ok = readMarks(m_db, &changes, &derived);
-    Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
-                           "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    // The counting trigger would run once a row: it is left out for the while (inside the
-    // transaction, so it is back whatever happens) and the count is added once.
-    ok = ok && exec("DROP TRIGGER IF EXISTS reviews_inserted");
     qint64 inserted = 0;
-    std::vector<std::pair<QString, QString>> words; // those that got a review
-    QByteArray kanji, kana;                         // the current word's, as stored
-    const Review* previous = nullptr;
-    bool wordAdded = false;
-    for (const Review* review : ordered) {
-        const Review& r = *review;
-        if (!ok)
-            break;
-        if (!previous || previous->kanji != r.kanji || previous->kana != r.kana) {
-            kanji = r.kanji.toUtf8();
-            kana = r.kana.toUtf8();
-            wordAdded = false;
+    return commitDurably([&] {
+        if (!exec("BEGIN IMMEDIATE"))
+            return false;
+        qint64 changes = 0, derived = 0;
+        bool ok = readMarks(m_db, &changes, &derived);
+        Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
+                               "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        // The counting trigger would run once a row: it is left out for the while (inside the
+        // transaction, so it is back whatever happens) and the count is added once.
+        ok = ok && exec("DROP TRIGGER IF EXISTS reviews_inserted");
+        inserted = 0;
+        std::vector<std::pair<QString, QString>> words; // those that got a review
+        QByteArray kanji, kana;                         // the current word's, as stored
+        const Review* previous = nullptr;
+        bool wordAdded = false;
+        for (const Review* review : ordered) {
+            const Review& r = *review;
+            if (!ok)
+                break;
+            if (!previous || previous->kanji != r.kanji || previous->kana != r.kana) {
+                kanji = r.kanji.toUtf8();
+                kana = r.kana.toUtf8();
+                wordAdded = false;
+            }
+            previous = &r;
+            insert.reset();
+            bindReview(insert, r).bindStatic(3, kanji).bindStatic(4, kana);
+            ok = insert.step() == SQLITE_DONE;
+            if (ok && sqlite3_changes(m_db) > 0) {
+                ++inserted;
+                if (!wordAdded)
+                    words.emplace_back(r.kanji, r.kana);
+                wordAdded = true;
+            }
         }
-        previous = &r;
-        insert.reset();
-        bindReview(insert, r).bindStatic(3, kanji).bindStatic(4, kana);
-        ok = insert.step() == SQLITE_DONE;
-        if (ok && sqlite3_changes(m_db) > 0) {
-            ++inserted;
-            if (!wordAdded)
-                words.emplace_back(r.kanji, r.kana);
-            wordAdded = true;
+        if (ok) {
+            Statement count(m_db, "UPDATE meta SET value = value + ? WHERE key = 'changes'");
+            ok = count.bind(1, inserted).step() == SQLITE_DONE && exec(kSchema);
         }
-    }
-    if (ok) {
-        Statement count(m_db, "UPDATE meta SET value = value + ? WHERE key = 'changes'");
-        ok = count.bind(1, inserted).step() == SQLITE_DONE && exec(kSchema);
-    }
-    ok = ok && rebuildWords(words);
-    if (ok && changes == derived && inserted > 0) {
-        Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
-        ok = mark.bind(1, inserted).step() == SQLITE_DONE;
-    }
-    if (!ok) {
-        fail("writing the reviews");
-        exec("ROLLBACK");
-        return false;
-    }
-    if (!exec("COMMIT"))
-        return false;
-    if (added)
-        *added = int(inserted);
-    return true;
+        ok = ok && rebuildWords(words);
+        if (ok && changes == derived && inserted > 0) {
+            Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
+            ok = mark.bind(1, inserted).step() == SQLITE_DONE;
+        }
+        if (!ok) {
+            fail("повторения не записаны");
+            exec("ROLLBACK");
+            return false;
+        }
+        if (!exec("COMMIT"))
+            return false;
+        if (added)
+            *added = int(inserted);
+        return true;
+    });
 }
 
 bool ReviewHistory::rename(const QString& kanji, const QString& kana, const QString& newKanji,
                            const QString& newKana) {
     if (!m_db || (kanji == newKanji && kana == newKana))
         return m_db != nullptr;
-    if (!exec("BEGIN IMMEDIATE"))
-        return false;
-    qint64 changes = 0, derived = 0;
-    bool ok = readMarks(m_db, &changes, &derived);
-    Statement move(m_db, "UPDATE reviews SET kanji = ?, kana = ? WHERE kanji = ? AND kana = ?");
-    ok = ok &&
-         move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() == SQLITE_DONE;
-    const qint64 moved = ok ? sqlite3_changes(m_db) : 0;
-    ok = ok && rebuildWord(kanji, kana) && rebuildWord(newKanji, newKana);
-    if (ok && changes == derived) {
-        Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
-        ok = mark.bind(1, moved).step() == SQLITE_DONE;
-    }
-    if (!ok) {
-        fail("renaming the word");
-        exec("ROLLBACK");
-        return false;
-    }
-    return exec("COMMIT");
+    return commitDurably([&] {
+        if (!exec("BEGIN IMMEDIATE"))
+            return false;
+        qint64 changes = 0, derived = 0;
+        bool ok = readMarks(m_db, &changes, &derived);
+        Statement move(m_db, "UPDATE reviews SET kanji = ?, kana = ? WHERE kanji = ? AND kana = ?");
+        ok = ok &&
+             move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() == SQLITE_DONE;
+        const qint64 moved = ok ? sqlite3_changes(m_db) : 0;
+        ok = ok && rebuildWord(kanji, kana) && rebuildWord(newKanji, newKana);
+        if (ok && changes == derived) {
+            Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
+            ok = mark.bind(1, moved).step() == SQLITE_DONE;
+        }
+        if (!ok) {
+            fail("слово не переименовано");
+            exec("ROLLBACK");
+            return false;
+        }
+        return exec("COMMIT");
+    });
 }
 
 std::vector<Review> ReviewHistory::reviewsOf(const QString& kanji, const QString& kana) const {

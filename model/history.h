@@ -85,6 +85,12 @@ public:
     bool open(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
     void close();
+    // Closes as a killed program would: no checkpoint, the write-ahead log left for the next
+    // opening.
+    void abandon();
+    // The history holds its file with locks no other descriptor of this process can drop (Linux);
+    // false when it could not (other platforms hold them through the connection alone).
+    bool holdsLocks() const;
     const QString& path() const { return m_path; }
     const QString& error() const { return m_error; }
     const QString& movedAside() const { return m_movedAside; }
@@ -128,8 +134,18 @@ private:
     bool rebuildWords(const std::vector<std::pair<QString, QString>>& words);
     bool exec(const char* sql);
     bool fail(const char* what);
+    void holdLocks();
+    bool logMoved() const;
+    static int noteLogFrames(void* self, sqlite3* db, const char* name, int frames);
+    // Runs a transaction that adds nothing twice; made again on a new connection when the
+    // write-ahead log it went into was removed under this one.
+    bool commitDurably(const std::function<bool()>& transaction);
 
     sqlite3* m_db = nullptr;
+    int m_guard[2] = {-1, -1}; // the database file's descriptor, the shared memory's
+    int m_logFrames = 0;
+    quint64 m_logInode = 0; // the write-ahead log this connection writes into
+    static constexpr int kCheckpointFrames = 1000;
     QString m_path;
     QString m_error;
     QString m_movedAside;

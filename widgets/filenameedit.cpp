@@ -1,5 +1,6 @@
 #include "widgets/filenameedit.h"
 
+#include "platform/filedialog.h"
 #include "platform/modal.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ QStringList TFilenameEdit::nameFilters(const QString& filter) {
 
 void TFilenameEdit::browse() {
     QFileDialog dialog(this);
+    platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -241,6 +241,74 @@ TEST_F(HistoryFixture, AReviewSurvivesSigkillRightAfterIt) {
     EXPECT_EQ(h.reviewsOf(QStringLiteral("犬"), QStringLiteral("いぬ")).size(), 1u);
 }
 
+// Any code of the program that opens and closes the history's files (a file dialog guessing
+// their types, the history chosen as a word list) drops the process's SQLite locks. Another
+// program that reads the history meanwhile must still not take it for unused: its closing would
+// checkpoint and delete the write-ahead log the trainer goes on writing into, and the trainer's
+// next grading would be lost when it is killed.
+TEST_F(HistoryFixture, AGradingAfterTheFilesWereTouchedSurvivesAnotherReaderAndSigkill) {
+    int toParent[2], toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReviewHistory h;
+        if (!h.open(path()) || !h.add(review("犬", "いぬ", kNoon, true)))
+            _exit(3);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile touched(path() + QString::fromLatin1(suffix));
+            if (!touched.open(QIODevice::ReadOnly))
+                _exit(5);
+            touched.read(64);
+        } // each closed here
+        char c = 0;
+        if (write(toParent[1], "t", 1) != 1 || read(toChild[0], &c, 1) != 1)
+            _exit(6);
+        if (!h.add(review("猫", "ねこ", kNoon + 1000, false)))
+            _exit(7);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    // The ends the child writes to are closed here, so a child that ended early is seen.
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    // Another program reads the history and closes it.
+    otherTool(path(), "SELECT count(*) FROM reviews");
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral("-wal")))
+        << "the log was taken from under the trainer";
+    ASSERT_EQ(write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ::close(toParent[0]);
+    ::close(toChild[1]);
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    EXPECT_EQ(h.reviewsOf(QStringLiteral("犬"), QStringLiteral("いぬ")).size(), 1u);
+    EXPECT_EQ(h.reviewsOf(QStringLiteral("猫"), QStringLiteral("ねこ")).size(), 1u);
+}
+
+// When the log was removed under it all the same (a program that ignores the locks), the
+// trainer notices after its commit and makes the grading again in a new log.
+TEST_F(HistoryFixture, AGradingIsMadeAgainWhenItsLogWasRemovedUnderIt) {
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    ASSERT_TRUE(h.add(review("犬", "いぬ", kNoon, true)));
+    otherTool(path(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(QFile::remove(path() + QStringLiteral("-wal")));
+    ASSERT_TRUE(QFile::remove(path() + QStringLiteral("-shm")));
+    ASSERT_TRUE(h.add(review("猫", "ねこ", kNoon + 1000, false))) << h.error().toStdString();
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral("-wal")));
+    h.abandon();
+    ReviewHistory again;
+    ASSERT_TRUE(again.open(path()));
+    EXPECT_EQ(again.reviewsOf(QStringLiteral("犬"), QStringLiteral("いぬ")).size(), 1u);
+    EXPECT_EQ(again.reviewsOf(QStringLiteral("猫"), QStringLiteral("ねこ")).size(), 1u);
+}
+
 // A file that is not a history is moved aside and a new history starts.
 TEST_F(HistoryFixture, ADamagedFileIsMovedAsideAndANewOneStarts) {
     const QByteArray garbage(8192, '\x5a');
