@@ -338,6 +338,8 @@ void TForm2::createMenus() {
     connect(N8, &QAction::triggered, this, &TForm2::N8Click);
     connect(N9, &QAction::triggered, this, &TForm2::N9Click);
     connect(N12, &QAction::triggered, this, &TForm2::N12Click);
+    // The order items follow the setting, however it was set.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::showOrder);
     connect(N13, &QAction::triggered, this, &TForm2::N13Click);
     connect(N11, &QAction::triggered, this, &TForm2::N11Click);
     connect(N3, &QAction::triggered, this, &TForm2::N3Click);
@@ -423,6 +425,7 @@ void TForm2::LoadSettings() {
         m_placement->place(*pos);
     if (firstStart)
         m_model.Style = 2;
+    showOrder();
 }
 
 void TForm2::SaveSettings() {
@@ -677,6 +680,14 @@ void TForm2::SetupBtnClick() {
     forgetMemoryLookup();
     if (m.CurrentPos >= m.ActiveCount)
         m.CurrentPos = 0;
+    // The word on the card may have been deleted, renamed or switched off, or none be left.
+    if (m.ActiveCount == 0) {
+        clearCard();
+    } else if (m.DeckLoaded) {
+        const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
+        if (wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation != m_cardWord)
+            ShowCard(true);
+    }
     // Fonts chosen in the dialog hold even after Cancel; an unchanged file is not rewritten.
     m.changed(TrainerModel::Change::Settings);
     if (result == QDialog::Accepted) {

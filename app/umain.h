@@ -257,6 +257,12 @@ private:
     void showFromTray();
     void setTrainingButtonsEnabled(bool enabled);
     void setBar(TSpecialProgress* bar, qint32 attempts, qint32 misses);
+    // The word's bar and the deck's, as the word's counts and memory stand.
+    void showBars(const TDictRec& w);
+    // No word to show (a deck of none, or none switched on): the card is emptied.
+    void clearCard();
+    // The tray menu's order items as Style has it.
+    void showOrder();
     // The label menu's choice of kind for the label it was opened on.
     void pickLabelKind(TWordKind kind, TWordKind otherGivesWayTo);
     QToolButton* makeButton(QWidget* panel, const char* name, const QString& picture,
@@ -308,6 +314,8 @@ private:
     // The card on show: the kind on its top label and when it came up (for the history).
     int m_cardTopKind = -1;
     qint64 m_cardShownAt = 0;
+    qint64 m_pausedAt = 0; // while the run is paused: since when
+    QString m_cardWord;    // the word on the card (wordKey and translation), empty for none
     // While the first card is drawn at start its pictures are put off until the window's first
     // paint, so that the window never waits for them.
     bool m_hintAfterFirstPaint = false;

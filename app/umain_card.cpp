@@ -83,6 +83,7 @@ void TForm2::grade(bool remembered) {
     }
     m.changed(TrainerModel::Change::Deck);
     recordReview(w, remembered);
+    showBars(w);
     m.Graded = true;
     RBtn->setEnabled(false);
     FBtn->setEnabled(false);
@@ -190,6 +191,8 @@ void TForm2::NextCard() {
 }
 
 void TForm2::PauseTraining() {
+    if (!m_model.Paused)
+        m_pausedAt = QDateTime::currentMSecsSinceEpoch();
     m_model.Paused = true;
     setWindowTitle(titleBase() + QStringLiteral("[Пауза]"));
     StartBtn->setEnabled(true);
@@ -200,6 +203,10 @@ void TForm2::PauseTraining() {
 
 void TForm2::ResumeTraining() {
     TrainerModel& m = m_model;
+    // The answer time leaves out the pause (the options or statistics open over the card).
+    if (m.Paused && m_pausedAt > 0 && m_cardShownAt > 0)
+        m_cardShownAt += std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - m_pausedAt);
+    m_pausedAt = 0;
     m.Paused = false;
     setWindowTitle(titleBase());
     const bool timed = m.ShowNewCard != 0 && m.DeckLoaded;
@@ -228,8 +235,46 @@ void TForm2::setBar(TSpecialProgress* bar, qint32 attempts, qint32 misses) {
     }
 }
 
+void TForm2::showBars(const TDictRec& w) {
+    setBar(ProgCurr, w.Attempts, w.Misses);
+    // A word never graded, here or in the history, is new rather than 0% remembered.
+    const bool neverGraded = w.Attempts == 0 && !m_memories.contains(wordKey(w.Kanji, w.Kana));
+    ProgCurr->setSpecialText(neverGraded ? QStringLiteral("новое") : QString());
+    setBar(ProgAll, m_model.Dict.TotalAttempts, m_model.Dict.TotalMisses);
+}
+
+void TForm2::clearCard() {
+    m_cardWord.clear();
+    m_pendingHint.reset();
+    {
+        const THintForm::CardScope hintCard(HintForm);
+        if (HintForm)
+            HintForm->want(false);
+    }
+    for (QLabel* lab : {Lab1, Lab2, Lab3})
+        lab->clear();
+    RBtn->setEnabled(false);
+    FBtn->setEnabled(false);
+    setBar(ProgCurr, 0, 0);
+    ProgCurr->setSpecialText(QString());
+    setBar(ProgAll, m_model.Dict.TotalAttempts, m_model.Dict.TotalMisses);
+    SBar->setPanelText(
+        kCounterPanel,
+        QStringLiteral("0/%1/%2").arg(m_model.ActiveCount).arg(std::max(m_model.WordCount, 0)));
+}
+
+void TForm2::showOrder() {
+    QAction* const items[] = {N8, N9, N12};
+    if (m_model.Style < std::size(items))
+        items[m_model.Style]->setChecked(true);
+}
+
 void TForm2::ShowCard(bool newCard) {
     TrainerModel& m = m_model;
+    if (m.DeckLoaded && m.ActiveCount == 0) {
+        clearCard();
+        return;
+    }
     if (!m.DeckLoaded || m.CurrentPos < 0 || m.CurrentPos >= m.ActiveCount)
         return;
     ShownKinds = 0b111;
@@ -274,12 +319,8 @@ void TForm2::ShowCard(bool newCard) {
         m_cardTopKind = kinds.top;
         m_cardShownAt = QDateTime::currentMSecsSinceEpoch();
     }
-    setBar(ProgCurr, w.Attempts, w.Misses);
-    // A word never graded, here or in the history, is new rather than 0% remembered.
-    const bool neverGraded =
-        w.Attempts == 0 && !m_memories.contains(wordKey(w.Kanji, w.Kana));
-    ProgCurr->setSpecialText(neverGraded ? QStringLiteral("новое") : QString());
-    setBar(ProgAll, m.Dict.TotalAttempts, m.Dict.TotalMisses);
+    showBars(w);
+    m_cardWord = wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation;
     SBar->setPanelText(
         kCounterPanel,
         QStringLiteral("%1/%2/%3").arg(m.CurrentPos + 1).arg(m.ActiveCount).arg(m.WordCount));

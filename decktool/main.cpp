@@ -8,11 +8,13 @@
 #include "model/trainermodel.h"
 #include "model/wordfile.h"
 #include "platform/atomicfile.h"
+#include "platform/errors.h"
 #include "platform/inistore.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -27,7 +29,7 @@ void print(FILE* to, const QString& text) {
 
 QString usage() {
     return QStringLiteral(
-        "Usage: sorabi-deck import FILE DECK.sb [--history FILE]\n"
+        "Usage: sorabi-deck import FILE DECK.sb [--new] [--history FILE]\n"
         "       sorabi-deck export DECK.sb FILE [--format anki|csv|kvtml]\n"
         "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
         "import: adds the words of a word list to the deck: delimited text (UTF-8, UTF-16,\n"
@@ -36,7 +38,8 @@ QString usage() {
         "  .colpkg: its review log joins the review history, the program's or FILE) or a\n"
         "  Mnemosyne card set (.cards). A word already there keeps\n"
         "  its counts and gets an empty translation filled in. Prints \"добавлено N,\n"
-        "  обновлено M, пропущено K\".\n"
+        "  обновлено M, пропущено K\". With --new a deck that is not there is made (without\n"
+        "  it, a missing deck is an error, so a mistyped name makes nothing).\n"
         "export: writes the deck as Anki's \"Notes in Plain Text\" (the default, or for a .txt\n"
         "  file), as CSV for spreadsheets (--format csv, or a .csv file) or as a KWordQuiz /\n"
         "  Parley vocabulary with the counts (--format kvtml, or a .kvtml file).\n"
@@ -50,6 +53,17 @@ QString usage() {
 int fail(const QString& text) {
     print(stderr, QStringLiteral("sorabi-deck: %1\n").arg(text));
     return 1;
+}
+
+// Wrong use: what was wrong, in one line, and where the help is.
+int wrongUse(const QString& what) {
+    print(stderr, QStringLiteral("sorabi-deck: %1 (справка: sorabi-deck --help)\n").arg(what));
+    return 2;
+}
+
+// A history file given in a folder that is not there is a mistyped path, not a new history.
+bool historyFolderMissing(const QString& historyPath) {
+    return !historyPath.isEmpty() && !QFileInfo(historyPath).absoluteDir().exists();
 }
 
 // The deck loaded and held against other copies of the program, or the message why not.
@@ -73,10 +87,15 @@ bool loadDeck(TrainerModel& model, const QString& path, QString* why) {
     return false;
 }
 
-int importWords(const QString& listPath, const QString& deckPath, QString historyPath) {
+int importWords(const QString& listPath, const QString& deckPath, QString historyPath,
+                bool newDeck) {
+    if (historyFolderMissing(historyPath))
+        return fail(QStringLiteral("%1: папки %2 нет")
+                        .arg(historyPath, QFileInfo(historyPath).absolutePath()));
     QFile list(listPath);
     if (!list.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(listPath, list.errorString()));
+        return fail(
+            QStringLiteral("%1: %2").arg(listPath, platform::inRussian(list.errorString())));
     if (list.size() > importing::kMaxFileBytes)
         return fail(QStringLiteral("%1: %2").arg(listPath, importing::fileTooLargeText()));
     const QByteArray bytes = list.read(importing::kMaxFileBytes + 1);
@@ -89,8 +108,13 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
     if (std::none_of(roles.begin(), roles.end(), [](importing::Role r) {
             return r == importing::Role::Kanji || r == importing::Role::Kana;
         }))
-        return fail(QStringLiteral("%1: no column of kanji or kana").arg(listPath));
+        return fail(QStringLiteral("%1: нет столбца с кандзи или каной").arg(listPath));
     TrainerModel model;
+    if (newDeck && !QFileInfo::exists(deckPath)) {
+        QString error;
+        if (!model.createEmptyDeck(QFileInfo(deckPath).absoluteFilePath(), &error))
+            return fail(QStringLiteral("%1: словарь не создан: %2").arg(deckPath, error));
+    }
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
     const std::vector<TDictRec> words = importing::wordsOf(*file, roles);
@@ -102,8 +126,8 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
         if (!saved.ok)
             return fail(TrainerModel::saveFailedText(deckPath) + u' ' + saved.error);
         if (!saved.keptCopy.isEmpty())
-            print(stderr, QStringLiteral("sorabi-deck: the deck had been changed by another "
-                                         "program; its earlier copy is %1\n")
+            print(stderr, QStringLiteral("sorabi-deck: словарь был изменён другой программой; "
+                                         "его прежняя копия: %1\n")
                               .arg(saved.keptCopy));
     }
     // The other program's gradings join the review history.
@@ -134,10 +158,9 @@ int exportWords(const QString& deckPath, const QString& outPath, const QString& 
         chosen = exporting::Format::Csv;
     else if (format == QStringLiteral("kvtml"))
         chosen = exporting::Format::Kvtml;
-    else if (!format.isEmpty()) {
-        print(stderr, usage());
-        return 2;
-    }
+    else if (!format.isEmpty())
+        return wrongUse(
+            QStringLiteral("неизвестный формат «%1» (anki, csv или kvtml)").arg(format));
     TrainerModel model;
     QString why;
     if (!loadDeck(model, deckPath, &why))
@@ -161,11 +184,13 @@ int nextWord(const QString& deckPath, const QString& at, QString historyPath) {
             now = ms;
         else if (parsed.isValid())
             now = parsed.toMSecsSinceEpoch();
-        else {
-            print(stderr, usage());
-            return 2;
-        }
+        else
+            return wrongUse(
+                QStringLiteral("время «%1» не понято (ISO 8601 или мс с 1970 года)").arg(at));
     }
+    if (historyFolderMissing(historyPath))
+        return fail(QStringLiteral("%1: папки %2 нет")
+                        .arg(historyPath, QFileInfo(historyPath).absolutePath()));
     const platform::paths::Layout layout =
         platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/');
     TrainerModel model;
@@ -195,7 +220,7 @@ int nextWord(const QString& deckPath, const QString& at, QString historyPath) {
     }
     const qint32 pos = scheduler::choose(in);
     if (pos < 0)
-        return fail(QStringLiteral("%1: no word is switched on").arg(deckPath));
+        return fail(QStringLiteral("%1: ни одно слово не включено").arg(deckPath));
     // The word as its line in the deck file.
     const TDictRec& w = model.Dict.Words[size_t(model.ActiveList[size_t(pos)])];
     const QByteArray file = deckcodec::encode({w}, 1, 0);
@@ -220,30 +245,63 @@ int main(int argc, char** argv) {
     }
     // Options after the command's files.
     QString format, at, history;
+    bool newDeck = false;
     for (qsizetype i = 0; i < args.size();) {
+        if (args[i] == QStringLiteral("--new")) {
+            newDeck = true;
+            args.remove(i);
+            continue;
+        }
         QString* option = args[i] == QStringLiteral("--format")    ? &format
                           : args[i] == QStringLiteral("--at")      ? &at
                           : args[i] == QStringLiteral("--history") ? &history
                                                                    : nullptr;
         if (!option) {
+            if (args[i].startsWith(QStringLiteral("--")))
+                return wrongUse(QStringLiteral("неизвестный ключ %1").arg(args[i]));
             ++i;
             continue;
         }
-        if (i + 1 >= args.size()) {
-            print(stderr, usage());
-            return 2;
-        }
+        if (i + 1 >= args.size())
+            return wrongUse(QStringLiteral("после %1 нет значения").arg(args[i]));
         *option = args[i + 1];
         args.remove(i, 2);
     }
     const QString command = args.value(0);
-    if (command == QStringLiteral("import") && args.size() == 3 && format.isEmpty() && at.isEmpty())
-        return importWords(args[1], args[2], history);
-    if (command == QStringLiteral("export") && args.size() == 3 && at.isEmpty() &&
-        history.isEmpty())
+    // What each command takes: its files, and the options that belong to it.
+    struct Command {
+        const char* name;
+        int files;
+        bool format, at, history, newDeck;
+    };
+    static constexpr Command commands[] = {{"import", 2, false, false, true, true},
+                                           {"export", 2, true, false, false, false},
+                                           {"next", 1, false, true, true, false}};
+    const Command* c = nullptr;
+    for (const Command& known : commands)
+        if (command == QLatin1String(known.name))
+            c = &known;
+    if (command.isEmpty())
+        return wrongUse(QStringLiteral("не указана команда (import, export или next)"));
+    if (!c)
+        return wrongUse(
+            QStringLiteral("неизвестная команда «%1» (import, export или next)").arg(command));
+    if (args.size() - 1 != c->files)
+        return wrongUse(QStringLiteral("%1 ждёт %2, а дано %3")
+                            .arg(command, c->files == 2 ? QStringLiteral("два файла")
+                                                        : QStringLiteral("один файл"))
+                            .arg(args.size() - 1));
+    const std::pair<bool, const char*> given[] = {{!format.isEmpty() && !c->format, "--format"},
+                                                  {!at.isEmpty() && !c->at, "--at"},
+                                                  {!history.isEmpty() && !c->history, "--history"},
+                                                  {newDeck && !c->newDeck, "--new"}};
+    for (const auto& [wrong, option] : given)
+        if (wrong)
+            return wrongUse(QStringLiteral("ключ %1 не относится к команде %2")
+                                .arg(QLatin1String(option), command));
+    if (command == QStringLiteral("import"))
+        return importWords(args[1], args[2], history, newDeck);
+    if (command == QStringLiteral("export"))
         return exportWords(args[1], args[2], format);
-    if (command == QStringLiteral("next") && args.size() == 2 && format.isEmpty())
-        return nextWord(args[1], at, history);
-    print(stderr, usage());
-    return 2;
+    return nextWord(args[1], at, history);
 }

@@ -299,6 +299,10 @@ void TSetupForm::createSettingsTab(QWidget* page) {
     FNameEdit->setGeometry(8, 18, 169, 21);
     FNameEdit->setFilter(QStringLiteral("SB files (*.sb)|*.sb|All files (*.*)|*.*"));
     FNameEdit->setDefaultExt(QStringLiteral("sb"));
+    // A new name makes a new deck (asked when the field is left); a bare name lives where the
+    // program keeps decks.
+    FNameEdit->setAcceptNewNames(true);
+    FNameEdit->setResolver([this](const QString& name) { return m_model.resolveDeckPath(name); });
     connect(FNameEdit, &TFilenameEdit::OnExit, this, &TSetupForm::FNameEditExit);
 
     GroupBox3 = makeGroup(page, "GroupBox3", QStringLiteral(" Показывать "), {192, 6, 193, 136});
@@ -643,7 +647,16 @@ bool TSetupForm::checkDeckFileName() {
     const QString name = FNameEdit->FileName();
     if (name.isEmpty() || QFileInfo(m_model.resolveDeckPath(name)).isFile())
         return true;
-    platform::showError(this, QStringLiteral("Файла ") + name + QStringLiteral(" не существует!"));
+    // A learner starting from nothing makes a deck here; a mistyped name is put back.
+    if (platform::askQuestion(this,
+                              QStringLiteral("Файла ") + name +
+                                  QStringLiteral(" не существует! Создать новый словарь?"),
+                              platform::Answer::No)) {
+        QString error;
+        if (m_model.createEmptyDeck(name, &error))
+            return true;
+        platform::showError(this, QStringLiteral("Словарь %1 не создан: %2").arg(name, error));
+    }
     FNameEdit->setFileName(m_model.Dictionary);
     return false;
 }

@@ -176,7 +176,8 @@ ParseResult parse(QByteArrayView bytes) {
     bool first = true;
     bool success = false;
     bool malformed = false;
-    QString buffer; // a line with its fullwidth separators replaced
+    bool otherLines = false; // any non-empty line but the position line
+    QString buffer;          // a line with its fullwidth separators replaced
     forEachLine(text, [&](QStringView line) {
         if (malformed)
             return;
@@ -191,6 +192,7 @@ ParseResult parse(QByteArrayView bytes) {
         }
         if (line.isEmpty())
             return;
+        otherLines = true;
         success = false;
         if (line.contains(kFullwidthEquals)) {
             buffer = line.toString();
@@ -212,7 +214,9 @@ ParseResult parse(QByteArrayView bytes) {
         result.dict.TotalMisses = wrappingAdd(result.dict.TotalMisses, rec.Misses);
         success = true;
     });
-    result.ok = success && !malformed;
+    // A deck of no words, as the program writes it when the last word is deleted, is its position
+    // line alone; a file with anything else and no entry still fails.
+    result.ok = (success && !malformed) || (result.position >= 0 && !otherLines);
     if (!result.ok)
         result.dict = TDict();
     return result;

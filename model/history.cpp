@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <qplatformdefs.h>
 #include <algorithm>
+#include <qplatformdefs.h>
 #include <sqlite3.h>
 #include <tuple>
 
@@ -347,8 +347,9 @@ int ReviewHistory::noteLogFrames(void* self, sqlite3*, const char*, int frames) 
 bool ReviewHistory::logMoved() const {
     // SQLite never removes the log while a connection is open; whoever did made a new one.
     QT_STATBUF now;
-    return m_logInode != 0 && (QT_STAT(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &now) != 0 ||
-                               quint64(now.st_ino) != m_logInode);
+    return m_logInode != 0 &&
+           (QT_STAT(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &now) != 0 ||
+            quint64(now.st_ino) != m_logInode);
 }
 
 bool ReviewHistory::commitDurably(const std::function<bool()>& transaction) {
@@ -637,7 +638,8 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     // cache for the while (a package brings hundreds of thousands of reviews).
     // Every row with its id before the transaction, which may have to be made again.
     std::vector<Review> withIds;
-    if (std::any_of(reviews.cbegin(), reviews.cend(), [](const Review& r) { return r.id.isEmpty(); })) {
+    if (std::any_of(reviews.cbegin(), reviews.cend(),
+                    [](const Review& r) { return r.id.isEmpty(); })) {
         withIds = reviews;
         for (Review& r : withIds)
             if (r.id.isEmpty())
@@ -728,8 +730,8 @@ bool ReviewHistory::rename(const QString& kanji, const QString& kana, const QStr
         qint64 changes = 0, derived = 0;
         bool ok = readMarks(m_db, &changes, &derived);
         Statement move(m_db, "UPDATE reviews SET kanji = ?, kana = ? WHERE kanji = ? AND kana = ?");
-        ok = ok &&
-             move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() == SQLITE_DONE;
+        ok = ok && move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() ==
+                       SQLITE_DONE;
         const qint64 moved = ok ? sqlite3_changes(m_db) : 0;
         ok = ok && rebuildWord(kanji, kana) && rebuildWord(newKanji, newKana);
         if (ok && changes == derived) {

@@ -120,12 +120,12 @@ TrainerModel::ReadDeck TrainerModel::readDeckFile(const QString& file) {
     // Stamped before the read: a change made while it runs shows as a change at the next save.
     read.stamp = platform::fileStamp(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw platform::Error(
-            QStringLiteral("Не удалось открыть файл %1: %2").arg(file, in.errorString()));
+        throw platform::Error(QStringLiteral("Не удалось открыть файл %1: %2")
+                                  .arg(file, platform::inRussian(in.errorString())));
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        throw platform::Error(
-            QStringLiteral("Не удалось прочитать файл %1: %2").arg(file, in.errorString()));
+        throw platform::Error(QStringLiteral("Не удалось прочитать файл %1: %2")
+                                  .arg(file, platform::inRussian(in.errorString())));
     read.parsed = deckcodec::parse(bytes);
     read.digest = digestOf(bytes);
     if (!read.parsed.ok) {
@@ -157,6 +157,16 @@ void TrainerModel::adoptDeck(ReadDeck&& read) {
     DeckLoaded = true;
 }
 
+bool TrainerModel::createEmptyDeck(const QString& path, QString* error) const {
+    const QString file = resolveDeckPath(path);
+    if (QFileInfo::exists(file)) {
+        if (error)
+            *error = QStringLiteral("такой файл уже есть");
+        return false;
+    }
+    return platform::writeFileAtomically(file, deckcodec::encode({}, 0, 0), error);
+}
+
 QString TrainerModel::saveFailedText(const QString& path) {
     return QStringLiteral("Не удалось сохранить файл ") + path + u'!';
 }
@@ -168,12 +178,12 @@ QString TrainerModel::inUseText(const QString& path) {
 bool TrainerModel::keepCopy(const QString& file, QString* error) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
+        *error = platform::inRussian(in.errorString());
         return false;
     }
     const QByteArray original = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        *error = in.errorString();
+        *error = platform::inRussian(in.errorString());
         return false;
     }
     const QString backup = backupFile(file);

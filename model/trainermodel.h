@@ -132,6 +132,9 @@ public:
     DeckLoadResult loadDeck(const std::function<ReadDeck()>& read);
     // Replaces the loaded deck with one read by readDeck; nothing happens unless it loaded.
     void adoptDeck(ReadDeck&& read);
+    // Writes a deck of no words (its position line alone) at path, resolved like loadDeck's, for
+    // the user to fill; refuses to replace a file that is there. False with the reason.
+    bool createEmptyDeck(const QString& path, QString* error) const;
     // The message shown when saveDeck fails.
     static QString saveFailedText(const QString& path);
     // The message shown when loadDeck finds the file in use by another copy.

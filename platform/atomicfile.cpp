@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/errors.h"
+
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -14,7 +16,7 @@ namespace {
 
 bool fail(QSaveFile& file, QString* error, const QString& reason) {
     if (error)
-        *error = reason.isEmpty() ? QStringLiteral("write error") : reason;
+        *error = inRussian(reason.isEmpty() ? QStringLiteral("write error") : reason);
     file.cancelWriting();
     return false;
 }
@@ -29,7 +31,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     // toolkit's commit does not report write errors at all.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
-            *error = file.errorString();
+            *error = inRussian(file.errorString());
         return false;
     }
     qint64 done = 0;
@@ -47,7 +49,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 #endif
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = inRussian(file.errorString());
         return false;
     }
     return true;

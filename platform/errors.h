@@ -18,4 +18,9 @@ private:
     QByteArray m_utf8;
 };
 
+// A system's or a library's English error text said in Russian, the original after it in
+// brackets ("нет такого файла или папки (No such file or directory)"); a text that is already
+// Russian, or one this does not know, is kept with a Russian lead.
+QString inRussian(const QString& english);
+
 } // namespace platform

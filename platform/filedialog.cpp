@@ -17,14 +17,17 @@ public:
     QIcon icon(const QFileInfo& info) const override {
         if (info.isDir())
             return QFileIconProvider::icon(Folder);
-        const QMimeType mime = m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-        const QIcon themed = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+        const QMimeType mime =
+            m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        const QIcon themed =
+            QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
         return themed.isNull() ? QFileIconProvider::icon(File) : themed;
     }
     QString type(const QFileInfo& info) const override {
         if (info.isDir())
             return QFileIconProvider::type(info);
-        const QMimeType mime = m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        const QMimeType mime =
+            m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
 

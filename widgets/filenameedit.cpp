@@ -73,7 +73,7 @@ void TFilenameEdit::browse() {
     platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(m_acceptNewNames ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = nameFilters(m_filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -83,7 +83,7 @@ void TFilenameEdit::browse() {
 
     const QString name = FileName();
     if (!name.isEmpty()) {
-        const QFileInfo info(name);
+        const QFileInfo info(m_resolve ? m_resolve(name) : name);
         const QDir folder = info.absoluteDir();
         if (folder.exists()) {
             dialog.setDirectory(folder);

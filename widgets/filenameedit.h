@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QStringList>
+#include <functional>
 
 class QToolButton;
 
@@ -36,6 +37,14 @@ public:
 
     QToolButton* browseButton() const { return m_button; }
 
+    // Whether the dialog takes the name of a file that does not exist yet (a new one).
+    void setAcceptNewNames(bool accept) { m_acceptNewNames = accept; }
+    // Where the field's name stands on disk (a bare or relative name is resolved by the owner);
+    // the dialog starts in that file's folder. Without it, the name is taken as it is.
+    void setResolver(std::function<QString(const QString&)> resolve) {
+        m_resolve = std::move(resolve);
+    }
+
     // Shows the file-open dialog (through the platform's modal showing, so tests answer it).
     void browse();
 
@@ -57,4 +66,6 @@ private:
     QString m_filter;
     QString m_defaultExt;
     bool m_browsing = false;
+    bool m_acceptNewNames = false;
+    std::function<QString(const QString&)> m_resolve;
 };

@@ -131,8 +131,9 @@ TEST_F(WindowFixture, TrayMenuItemsAndTheirMarks) {
     EXPECT_EQ(captions.join(u'|'),
               s("Пауза|-|Сверху|Снизу|-|Случайно|Последовательно|Интервально|-|Статистика|"
                 "Настройки|-|Выход"));
-    // The order mark starts on "Последовательно" whatever order was loaded, and follows clicks.
-    EXPECT_TRUE(f->N9->isChecked());
+    // The order mark starts on the order loaded, and follows clicks.
+    EXPECT_TRUE(f->N8->isChecked());
+    EXPECT_FALSE(f->N9->isChecked());
     EXPECT_EQ(f->model().Style, 0);
     f->N9->trigger();
     EXPECT_EQ(f->model().Style, 1);
@@ -185,12 +186,12 @@ TEST_F(WindowFixture, CardRefreshesTheKindMenusTheCounterAndTheBars) {
     EXPECT_EQ(f->ProgCurr->specialText(), s("новое")); // not "0%"
     EXPECT_EQ(f->ProgAll->specialText(), QString());
 
-    // Grading shows in the bars only with the next card.
+    // A grading shows in both bars at once: the new word missed once is 0%, not "новое".
     f->FBtnClick();
-    EXPECT_EQ(f->ProgAll->Percent(), 80);
-    f->ShowCard(false);
     EXPECT_EQ(f->ProgAll->Percent(), 67);
-    EXPECT_EQ(f->ProgCurr->specialText(), QString()); // missed once: 0%
+    EXPECT_EQ(f->ProgCurr->specialText(), QString());
+    EXPECT_EQ(f->ProgCurr->Maximum(), 1);
+    EXPECT_EQ(f->ProgCurr->Percent(), 0);
 }
 
 TEST_F(WindowFixture, LabelMenuMovesTheOtherLabelOutOfTheWay) {

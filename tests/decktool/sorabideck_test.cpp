@@ -174,18 +174,53 @@ TEST_F(SorabiDeck, RefusalsAndWrongUse) {
     const Outcome bad = run({QStringLiteral("export"), file("bad.sb"), file("x.txt")});
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(bad.err.contains(s("Файл не загружен!")));
-    for (const QStringList& wrong :
-         {QStringList{}, QStringList{QStringLiteral("import"), deck()},
-          QStringList{QStringLiteral("export"), deck(), file("x"), QStringLiteral("--format"),
-                      QStringLiteral("kvtml2")},
-          QStringList{QStringLiteral("next"), deck(), QStringLiteral("--at"),
-                      QStringLiteral("soon")},
-          QStringList{QStringLiteral("frobnicate")}}) {
-        const Outcome r = run(wrong);
-        EXPECT_EQ(r.status, 2) << wrong.join(u' ').toStdString();
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Usage:")));
+    // Wrong use: what was wrong, in one line, and where the help is.
+    const struct {
+        QStringList args;
+        const char* says;
+    } wrongUses[] = {
+        {{}, "не указана команда"},
+        {{QStringLiteral("import"), deck()}, "import ждёт два файла, а дано 1"},
+        {{QStringLiteral("export"), deck(), file("x"), QStringLiteral("--format"),
+          QStringLiteral("kvtml2")},
+         "неизвестный формат «kvtml2»"},
+        {{QStringLiteral("next"), deck(), QStringLiteral("--at"), QStringLiteral("soon")},
+         "время «soon» не понято"},
+        {{QStringLiteral("frobnicate")}, "неизвестная команда «frobnicate»"},
+        {{QStringLiteral("export"), deck(), file("x"), QStringLiteral("--new")},
+         "ключ --new не относится к команде export"},
+        {{QStringLiteral("import"), deck(), file("x"), QStringLiteral("--histroy"), file("h")},
+         "неизвестный ключ --histroy"},
+        {{QStringLiteral("next"), deck(), QStringLiteral("--at")}, "после --at нет значения"},
+    };
+    for (const auto& wrong : wrongUses) {
+        const Outcome r = run(wrong.args);
+        EXPECT_EQ(r.status, 2) << wrong.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(s("sorabi-deck: ") + s(wrong.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(s("(справка: sorabi-deck --help)\n"))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
     }
     EXPECT_EQ(run({QStringLiteral("--help")}).status, 0);
+}
+
+// A new deck is made for an import only when asked: a mistyped deck name makes nothing. The
+// deck made is one of no words until the import fills it, and opens again.
+TEST_F(SorabiDeck, ImportMakesANewDeckOnlyWhenAsked) {
+    write("list.txt", "犬\tいぬ\tсобака\n");
+    const Outcome mistyped = run({QStringLiteral("import"), file("list.txt"), file("new.sb")});
+    EXPECT_EQ(mistyped.status, 1);
+    EXPECT_FALSE(QFile::exists(file("new.sb")));
+    const Outcome made =
+        run({QStringLiteral("import"), file("list.txt"), file("new.sb"), QStringLiteral("--new")});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, s("добавлено 1, обновлено 0, пропущено 0\n"));
+    EXPECT_EQ(readDeck(file("new.sb")), std::vector<TDictRec>{word("犬", "いぬ", "собака")});
+    // A history in a folder that is not there is a mistake, not a new folder.
+    const Outcome history = run({QStringLiteral("import"), file("list.txt"), file("new.sb"),
+                                 QStringLiteral("--history"), file("nowhere/h.db")});
+    EXPECT_EQ(history.status, 1);
+    EXPECT_TRUE(history.err.contains(s("папки"))) << history.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file("nowhere")));
 }
 
 // A deck out as a KWordQuiz / Parley vocabulary and into another deck with its counts.

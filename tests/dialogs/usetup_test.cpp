@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 using platform::Answer;
 
@@ -239,29 +240,40 @@ TEST_F(SetupFixture, PreviewShowsTheUnconfirmedColourAndTheStripsWaitForTheNextS
     EXPECT_EQ(form.Label5->palette().color(QPalette::Window), QColor(0, 0, 255));
 }
 
-TEST_F(SetupFixture, LeavingTheFileFieldWithAMissingFileRestoresThePath) {
+// Leaving the file field with the name of a missing file asks whether to make a new deck: No
+// puts the path back, Yes makes a deck of no words there (which then opens as any deck).
+TEST_F(SetupFixture, LeavingTheFileFieldWithAMissingFileOffersANewDeck) {
     dir.write(QStringLiteral("d.sb"), deckbytes::le(QStringLiteral("*0\r\n")));
     model.Dictionary = QStringLiteral("d.sb");
     show();
     EXPECT_EQ(form.FNameEdit->FileName(), QStringLiteral("d.sb"));
     const struct {
         QString typed;
-        const char* error;
+        std::optional<platform::Answer> asked;
         QString after;
     } cases[] = {
-        {dir.file(QStringLiteral("none.sb")), "missing", QStringLiteral("d.sb")},
-        {QString(), nullptr, QString()},
-        {dir.file(QStringLiteral("d.sb")), nullptr, dir.file(QStringLiteral("d.sb"))},
+        {dir.file(QStringLiteral("none.sb")), platform::Answer::No, QStringLiteral("d.sb")},
+        {QString(), std::nullopt, QString()},
+        {dir.file(QStringLiteral("d.sb")), std::nullopt, dir.file(QStringLiteral("d.sb"))},
+        {dir.file(QStringLiteral("new.sb")), platform::Answer::Yes,
+         dir.file(QStringLiteral("new.sb"))},
     };
     for (const auto& c : cases) {
         form.FNameEdit->setFileName(c.typed);
         ScriptedAnswerer answers;
-        if (c.error)
-            answers.expectError(QStringLiteral("Файла ") + c.typed +
-                                QStringLiteral(" не существует!"));
+        if (c.asked)
+            answers.expectQuestion(QStringLiteral("Файла ") + c.typed +
+                                       QStringLiteral(" не существует! Создать новый словарь?"),
+                                   *c.asked, platform::Answer::No);
         form.FNameEditExit();
         EXPECT_EQ(form.FNameEdit->FileName(), c.after) << c.typed.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("none.sb"))));
+    EXPECT_EQ(dir.read(QStringLiteral("new.sb")), deckbytes::le(QStringLiteral("*0\r\n")));
+    TrainerModel other;
+    other.AppDir = dir.path();
+    EXPECT_EQ(other.loadDeck(dir.file(QStringLiteral("new.sb"))).status, DeckLoadResult::Loaded);
+    EXPECT_EQ(other.WordCount, 0);
 }
 
 // Enter in the file field presses OK without leaving the field: OK makes the same check, so a
@@ -274,7 +286,8 @@ TEST_F(SetupFixture, EnterWithAMistypedPathKeepsTheDialogOpenWithThePathPutBack)
     answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog&) {
         form.FNameEdit->setFocus();
         form.FNameEdit->setFileName(QStringLiteral("d.bs"));
-        answers.expectError(QStringLiteral("Файла d.bs не существует!"));
+        answers.expectQuestion(QStringLiteral("Файла d.bs не существует! Создать новый словарь?"),
+                               platform::Answer::No);
         QTest::keyClick(form.FNameEdit, Qt::Key_Return);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.FNameEdit->FileName(), QStringLiteral("d.sb"));

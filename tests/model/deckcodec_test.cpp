@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DeckOutcome,
     testing::Values(
         OutcomeCase{"ZeroBytes", QString(), false, 0},
-        OutcomeCase{"OnlyPositionLine", crlf({"*3"}), false, 0},
+        // What the program writes when the last word is deleted: a deck of no words.
+        OutcomeCase{"OnlyPositionLine", crlf({"*3"}), true, 0},
+        OutcomeCase{"OnlyPositionLineAndEmptyLines", crlf({"*0", "", ""}), true, 0},
+        OutcomeCase{"PositionLineAndALineWithoutSeparator", crlf({"*0", "просто текст"}), false, 0},
+        OutcomeCase{"PositionLineAndBlanks", crlf({"*0", "  "}), false, 0},
         OutcomeCase{"OnlyEmptyLines", crlf({"", ""}), false, 0},
         OutcomeCase{"ThreeEntriesThenBlanks", crlf({kDog, kWater, kHello, "   "}), false, 3},
         OutcomeCase{"ThreeEntriesThenEmptyLine", crlf({kDog, kWater, kHello, ""}), true, 3},
