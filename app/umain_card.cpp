@@ -214,8 +214,8 @@ void TForm2::ResumeTraining() {
     PauseBtn->setEnabled(timed);
     NextBtn->setEnabled(timed);
     PrevBtn->setEnabled(timed && (m.Style == 1 || m.Style == 2));
-    FBtn->setEnabled(!m.Graded && m.DeckLoaded);
-    RBtn->setEnabled(!m.Graded && m.DeckLoaded);
+    FBtn->setEnabled(!m.Graded && cardOnShow());
+    RBtn->setEnabled(!m.Graded && cardOnShow());
     if (m.ShowNewCard == 0 || m.WordCount == 0 || !m.DeckLoaded)
         TimeLab->clear();
     if (!m.DeckLoaded) {

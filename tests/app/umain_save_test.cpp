@@ -9,11 +9,13 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/printers.h"
 #include "tests/support/scriptedanswerer.h"
+#include "widgets/statusbar.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QThread>
@@ -285,4 +287,45 @@ TEST_F(SaveFixture, ASecondStartBringsTheWindowBackFromTheTray) {
     f->showMinimized();
     f->bringUp();
     EXPECT_FALSE(f->isMinimized());
+}
+
+// Deleting every word in the options empties the card at once (the deleted word does not stay
+// on it) and saves a deck of no words, which the next start opens.
+TEST_F(SaveFixture, DeletingEveryWordLeavesADeckThatOpensAgain) {
+    dir.write(QStringLiteral("d.sb"), deckbytes::le(deckbytes::crlf({"*0", "犬=いぬ=собака=1=3"})));
+    writeSettings("[MAIN]\nDictionary=d.sb\nShowNewCard=1\nStyle=1\n");
+    {
+        auto f = start();
+        ASSERT_EQ(f->model().WordCount, 1);
+        f->show();
+        f->ShowCard(false);
+        ASSERT_FALSE(f->Lab1->text().isEmpty());
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog& d) {
+            auto& setup = static_cast<TSetupForm&>(d);
+            setup.DicList->setCurrentItem(setup.DicList->topLevelItem(0));
+            answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"),
+                                   platform::Answer::Yes);
+            setup.DelBtnClick();
+            return int(QDialog::Accepted);
+        });
+        f->SetupBtnClick();
+        EXPECT_EQ(f->model().WordCount, 0);
+        for (const QLabel* lab : {f->Lab1, f->Lab2, f->Lab3})
+            EXPECT_TRUE(lab->text().isEmpty()) << lab->objectName().toStdString();
+        EXPECT_FALSE(f->RBtn->isEnabled());
+        EXPECT_FALSE(f->FBtn->isEnabled());
+        EXPECT_EQ(f->SBar->panelText(TForm2::kCounterPanel), s("0/0/0"));
+        // The tick finds no card to bring up.
+        f->model().CardCountdown = 0;
+        f->TimerGlobalTimer();
+        EXPECT_TRUE(f->Lab1->text().isEmpty());
+        ASSERT_TRUE(f->endWithoutQuestion());
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("d.sb")), deckbytes::le(QStringLiteral("*0\r\n")));
+    ScriptedAnswerer none; // no "Ошибка в строке 0!"
+    auto again = start();
+    EXPECT_TRUE(again->model().DeckLoaded);
+    EXPECT_EQ(again->model().WordCount, 0);
+    again->endWithoutQuestion();
 }
