@@ -30,7 +30,7 @@ void print(FILE* to, const QString& text) {
 QString usage() {
     return QStringLiteral(
         "Usage: sorabi-deck import FILE DECK.sb [--new] [--history FILE]\n"
-        "       sorabi-deck export DECK.sb FILE [--format anki|csv|kvtml]\n"
+        "       sorabi-deck export DECK.sb FILE [--format anki|csv|csv-comma|kvtml]\n"
         "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
         "import: adds the words of a word list to the deck: delimited text (UTF-8, UTF-16,\n"
         "  Shift_JIS or EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) or a\n"
@@ -40,9 +40,11 @@ QString usage() {
         "  its counts and gets an empty translation filled in. Prints \"добавлено N,\n"
         "  обновлено M, пропущено K\". With --new a deck that is not there is made (without\n"
         "  it, a missing deck is an error, so a mistyped name makes nothing).\n"
-        "export: writes the deck as Anki's \"Notes in Plain Text\" (the default, or for a .txt\n"
-        "  file), as CSV for spreadsheets (--format csv, or a .csv file) or as a KWordQuiz /\n"
-        "  Parley vocabulary with the counts (--format kvtml, or a .kvtml file).\n"
+        "export: writes the deck with its counts and switched-off words as Anki's \"Notes in\n"
+        "  Plain Text\" (the default, or for a .txt file), as CSV for spreadsheets (--format\n"
+        "  csv, or a .csv file: \";\" between fields, as Russian spreadsheets read it; commas\n"
+        "  with --format csv-comma) or as a KWordQuiz / Parley vocabulary (--format kvtml, or\n"
+        "  a .kvtml file). Each imports back whole.\n"
         "next: prints, as a deck line, the word the trainer would show next in the order\n"
         "  \"Интервально\" at TIME (ISO 8601 local time or ms since 1970; now by default),\n"
         "  from the deck, the review history (the program's, or FILE) and the settings.\n"
@@ -156,11 +158,13 @@ int exportWords(const QString& deckPath, const QString& outPath, const QString& 
         chosen = exporting::Format::AnkiText;
     else if (format == QStringLiteral("csv"))
         chosen = exporting::Format::Csv;
+    else if (format == QStringLiteral("csv-comma"))
+        chosen = exporting::Format::CsvComma;
     else if (format == QStringLiteral("kvtml"))
         chosen = exporting::Format::Kvtml;
     else if (!format.isEmpty())
         return wrongUse(
-            QStringLiteral("неизвестный формат «%1» (anki, csv или kvtml)").arg(format));
+            QStringLiteral("неизвестный формат «%1» (anki, csv, csv-comma или kvtml)").arg(format));
     TrainerModel model;
     QString why;
     if (!loadDeck(model, deckPath, &why))

@@ -29,8 +29,9 @@ using importing::Role;
 
 constexpr std::array<Encoding, 5> kEncodings = {
     Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::ShiftJis, Encoding::EucJp};
-constexpr std::array<char16_t, 4> kSeparators = {u'\t', u';', u',', u'|'};
-constexpr std::array<Role, 4> kRoles = {Role::Kanji, Role::Kana, Role::Translation, Role::Skip};
+constexpr std::array<Role, 8> kRoles = {Role::Kanji,    Role::Kana,   Role::Translation,
+                                        Role::Attempts, Role::Misses, Role::SwitchedOff,
+                                        Role::Tags,     Role::Skip};
 
 QString roleText(Role role) {
     switch (role) {
@@ -40,10 +41,32 @@ QString roleText(Role role) {
         return QStringLiteral("Кана");
     case Role::Translation:
         return QStringLiteral("Перевод");
+    case Role::Attempts:
+        return QStringLiteral("Попыток");
+    case Role::Misses:
+        return QStringLiteral("Ошибок");
+    case Role::SwitchedOff:
+        return QStringLiteral("Отключено");
+    case Role::Tags:
+        return QStringLiteral("Метки");
     case Role::Skip:
         break;
     }
     return QStringLiteral("Не брать");
+}
+
+QString separatorText(const QString& sep) {
+    if (sep == QStringLiteral("\t"))
+        return QStringLiteral("Табуляция");
+    if (sep == QStringLiteral(";"))
+        return QStringLiteral("Точка с запятой «;»");
+    if (sep == QStringLiteral(","))
+        return QStringLiteral("Запятая «,»");
+    if (sep == QStringLiteral("|"))
+        return QStringLiteral("Черта «|»");
+    if (sep == QStringLiteral("="))
+        return QStringLiteral("Знак равенства «=»");
+    return QStringLiteral("Тире «%1»").arg(sep.trimmed());
 }
 
 } // namespace
@@ -94,10 +117,8 @@ TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent)
     SeparatorLab = new QLabel(QStringLiteral("Разделитель:"), this);
     SeparatorBox = new QComboBox(this);
     SeparatorBox->setObjectName(QStringLiteral("SeparatorBox"));
-    SeparatorBox->addItem(QStringLiteral("Табуляция"), QChar(u'\t'));
-    SeparatorBox->addItem(QStringLiteral("Точка с запятой «;»"), QChar(u';'));
-    SeparatorBox->addItem(QStringLiteral("Запятая «,»"), QChar(u','));
-    SeparatorBox->addItem(QStringLiteral("Черта «|»"), QChar(u'|'));
+    for (const QString& sep : importing::separators())
+        SeparatorBox->addItem(separatorText(sep), sep);
     SeparatorLab->setBuddy(SeparatorBox);
     // Another encoding or separator reads the file again.
     for (QComboBox* box : {EncodingBox, SeparatorBox})
@@ -211,7 +232,7 @@ void TImportForm::startWork(bool reread) {
     // The user's choices hold once the file has been read with the guessed ones.
     if (reread && m_file && m_file->kind == importing::FileKind::Text) {
         options.encoding = Encoding(EncodingBox->currentData().toInt());
-        options.separator = SeparatorBox->currentData().toChar();
+        options.separator = SeparatorBox->currentData().toString();
     }
     std::packaged_task<void()> task(
         [self = QPointer<TImportForm>(this), generation, reread, options, cancel = m_cancel,
@@ -302,8 +323,7 @@ void TImportForm::showResult(const std::shared_ptr<const Result>& result, int ge
         SeparatorLab->setVisible(text);
         SeparatorBox->setVisible(text);
         EncodingBox->setCurrentIndex(std::max(0, EncodingBox->findData(int(m_file->encoding))));
-        SeparatorBox->setCurrentIndex(
-            std::max(0, SeparatorBox->findData(QChar(m_file->table.separator))));
+        SeparatorBox->setCurrentIndex(std::max(0, SeparatorBox->findData(m_file->table.separator)));
         fillPreview();
         for (int c = 0; c < Preview->columnCount(); ++c)
             if (QComboBox* box = roleBox(c)) {

@@ -961,11 +961,11 @@ void TSetupForm::ExportBtnClick() {
     platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("EDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    const QStringList filters = {QStringLiteral("Anki, простой текст (*.txt)"),
-                                 QStringLiteral("CSV для таблиц (*.csv)"),
-                                 QStringLiteral("KWordQuiz / Parley (*.kvtml)")};
+    const QStringList filters = {
+        QStringLiteral("Anki, простой текст (*.txt)"), QStringLiteral("CSV для таблиц (*.csv)"),
+        QStringLiteral("CSV с запятыми (*.csv)"), QStringLiteral("KWordQuiz / Parley (*.kvtml)")};
     const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"),
-                                  QStringLiteral("kvtml")};
+                                  QStringLiteral("csv"), QStringLiteral("kvtml")};
     dialog.setNameFilters(filters);
     const QString deck = m_model.resolveDeckPath(m_model.Dictionary);
     const QString title = QFileInfo(deck).completeBaseName();
@@ -974,14 +974,21 @@ void TSetupForm::ExportBtnClick() {
     if (platform::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().first();
+    const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
     // The name's extension decides; a name without one takes the chosen filter's.
     if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + suffixes.value(filters.indexOf(dialog.selectedNameFilter()), suffixes[0]);
-    const exporting::Format format = exporting::formatForFile(path);
+        path += u'.' + suffixes.value(filter, suffixes[0]);
+    exporting::Format format = exporting::formatForFile(path);
+    // A spreadsheet's CSV with ";" unless the user chose commas.
+    if (format == exporting::Format::Csv && filter == 2)
+        format = exporting::Format::CsvComma;
     QString error;
     if (!platform::writeFileAtomically(path, exporting::encode(format, m_model.Dict.Words, title),
-                                       &error))
+                                       &error)) {
         platform::showError(this, QStringLiteral("Файл %1 не записан: %2").arg(path, error));
+        return;
+    }
+    platform::showNotice(this, QStringLiteral("Слова сохранены в %1.").arg(path));
 }
 
 void TSetupForm::SaveBtnClick() {

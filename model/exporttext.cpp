@@ -9,7 +9,7 @@ namespace exporting {
 namespace {
 
 // A field quoted when it holds the separator, a line break or a quote (quotes doubled).
-QString quoted(const QString& field, QChar separator) {
+QString quoted(const QString& field, QString separator) {
     if (!field.contains(separator) && !field.contains(u'\n') && !field.contains(u'\r') &&
         !field.contains(u'"'))
         return field;
@@ -18,7 +18,7 @@ QString quoted(const QString& field, QChar separator) {
     return u'"' + q + u'"';
 }
 
-QString line(const QStringList& fields, QChar separator) {
+QString line(const QStringList& fields, const QString& separator) {
     QStringList out;
     out.reserve(fields.size());
     for (const QString& f : fields)
@@ -29,27 +29,31 @@ QString line(const QStringList& fields, QChar separator) {
 } // namespace
 
 QByteArray toAnkiText(const std::vector<TDictRec>& words) {
+    const QString tab = QStringLiteral("\t");
     QString text = QStringLiteral("#separator:tab\n#html:false\n"
-                                  "#columns:Kanji\tKana\tTranslation\tTags\n#tags column:4\n");
+                                  "#columns:Kanji\tKana\tTranslation\tAttempts\tMisses\tTags\n"
+                                  "#tags column:6\n");
     for (const TDictRec& w : words)
-        text += line({w.Kanji, w.Kana, w.Translation,
+        text += line({w.Kanji, w.Kana, w.Translation, QString::number(w.Attempts),
+                      QString::number(w.Misses),
                       w.Active ? QString() : QString::fromUtf8(kSwitchedOffTag)},
-                     u'\t') +
+                     tab) +
                 u'\n';
     return text.toUtf8();
 }
 
-QByteArray toCsv(const std::vector<TDictRec>& words) {
+QByteArray toCsv(const std::vector<TDictRec>& words, QChar separator) {
+    const QString sep(separator);
     QString text =
         line({QStringLiteral("Кандзи"), QStringLiteral("Кана"), QStringLiteral("Перевод"),
               QStringLiteral("Попыток"), QStringLiteral("Ошибок"), QStringLiteral("Отключено")},
-             u',') +
+             sep) +
         QStringLiteral("\r\n");
     for (const TDictRec& w : words)
         text +=
             line({w.Kanji, w.Kana, w.Translation, QString::number(w.Attempts),
                   QString::number(w.Misses), w.Active ? QStringLiteral("0") : QStringLiteral("1")},
-                 u',') +
+                 sep) +
             QStringLiteral("\r\n");
     return "\xEF\xBB\xBF" + text.toUtf8();
 }
@@ -123,6 +127,8 @@ QByteArray encode(Format format, const std::vector<TDictRec>& words, const QStri
     switch (format) {
     case Format::Csv:
         return toCsv(words);
+    case Format::CsvComma:
+        return toCsv(words, u',');
     case Format::Kvtml:
         return toKvtml(words, title);
     case Format::AnkiText:

@@ -54,39 +54,47 @@ int japanese(const QString& text) {
     return n;
 }
 
-QChar separatorNamed(QString value) {
+QString separatorNamed(QString value) {
     value = value.trimmed();
     const QString name = value.toLower();
-    static const QHash<QString, QChar> names = {
-        {QStringLiteral("tab"), u'\t'},      {QStringLiteral("comma"), u','},
-        {QStringLiteral("semicolon"), u';'}, {QStringLiteral("space"), u' '},
-        {QStringLiteral("pipe"), u'|'},      {QStringLiteral("colon"), u':'}};
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("tab"), QStringLiteral("\t")},
+        {QStringLiteral("comma"), QStringLiteral(",")},
+        {QStringLiteral("semicolon"), QStringLiteral(";")},
+        {QStringLiteral("space"), QStringLiteral(" ")},
+        {QStringLiteral("pipe"), QStringLiteral("|")},
+        {QStringLiteral("colon"), QStringLiteral(":")}};
     if (names.contains(name))
         return names.value(name);
     if (value == QStringLiteral("\\t"))
-        return u'\t';
-    return value.size() == 1 ? value.front() : QChar();
+        return QStringLiteral("\t");
+    return value.size() == 1 ? value : QString();
+}
+
+// How often sep stands in line outside quotes.
+int countOutsideQuotes(QStringView line, QStringView sep) {
+    int n = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'"')
+            quoted = !quoted;
+        else if (!quoted && line.sliced(i).startsWith(sep)) {
+            ++n;
+            i += sep.size() - 1;
+        }
+    }
+    return n;
 }
 
 // The separator found the same number of times (at least once) outside quotes on most of the
-// first lines; tab first, then ";", ",", "|".
-QChar guessSeparator(const QStringList& lines) {
-    const std::array<QChar, 4> candidates = {u'\t', u';', u',', u'|'};
-    QChar best = u'\t';
+// first lines; on a tie the one earlier in separators().
+QString guessSeparator(const QStringList& lines) {
+    QString best = QStringLiteral("\t");
     int bestScore = 0;
-    for (const QChar sep : candidates) {
+    for (const QString& sep : separators()) {
         QHash<int, int> counts; // occurrences per line -> lines
-        for (const QString& line : lines) {
-            int n = 0;
-            bool quoted = false;
-            for (const QChar c : line) {
-                if (c == u'"')
-                    quoted = !quoted;
-                else if (c == sep && !quoted)
-                    ++n;
-            }
-            ++counts[n];
-        }
+        for (const QString& line : lines)
+            ++counts[countOutsideQuotes(line, sep)];
         int score = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             if (it.key() > 0)
@@ -140,6 +148,27 @@ QString decodeEntities(const QString& text) {
 
 } // namespace
 
+const QStringList& separators() {
+    // A spaced dash is rarer inside a field than a comma: it goes before "," and ";".
+    static const QStringList list = {
+        QStringLiteral("\t"), QStringLiteral(" — "), QStringLiteral(" – "), QStringLiteral(";"),
+        QStringLiteral(","),  QStringLiteral("|"),   QStringLiteral(" - "), QStringLiteral("=")};
+    return list;
+}
+
+bool kanaOnly(const QString& field) {
+    bool kana = false;
+    for (const QChar c : field) {
+        if (isHan(c))
+            return false;
+        if (isKana(c))
+            kana = true;
+        else if (c != u'・' && c != u'〜' && c != u'～' && c != u' ' && c != QChar(0x3000))
+            return false;
+    }
+    return kana;
+}
+
 QString encodingName(Encoding encoding) {
     switch (encoding) {
     case Encoding::Utf8:
@@ -188,12 +217,12 @@ Decoded decode(QByteArrayView bytes, std::optional<Encoding> forced) {
     return d;
 }
 
-Table parseDelimited(const QString& text, std::optional<QChar> separator,
+Table parseDelimited(const QString& text, std::optional<QString> separator,
                      const std::atomic_bool* cancel) {
     Table t;
     // The header: Anki's "#key:value" lines and comments, before the first row.
     qsizetype pos = 0;
-    std::optional<QChar> headerSeparator;
+    std::optional<QString> headerSeparator;
     QString columns;
     while (pos < text.size()) {
         qsizetype end = text.indexOf(u'\n', pos);
@@ -211,8 +240,8 @@ Table parseDelimited(const QString& text, std::optional<QChar> separator,
         const QString key = line.mid(1, colon - 1).trimmed().toLower();
         const QString value = line.mid(colon + 1);
         if (key == QStringLiteral("separator")) {
-            const QChar sep = separatorNamed(value);
-            if (!sep.isNull())
+            const QString sep = separatorNamed(value);
+            if (!sep.isEmpty())
                 headerSeparator = sep;
         } else if (key == QStringLiteral("html")) {
             t.html = value.trimmed().toLower() != QStringLiteral("false");
@@ -222,11 +251,17 @@ Table parseDelimited(const QString& text, std::optional<QChar> separator,
             t.notetype = value.trimmed();
         } else if (key == QStringLiteral("deck")) {
             t.deck = value.trimmed();
-        } else if (key == QStringLiteral("tags column") || key == QStringLiteral("guid column")) {
+        } else if (key.endsWith(QStringLiteral(" column"))) {
+            // Columns that hold no field of the note: its tags, id, note type and deck.
+            int* const which = key == QStringLiteral("tags column")       ? &t.tagsColumn
+                               : key == QStringLiteral("guid column")     ? &t.guidColumn
+                               : key == QStringLiteral("notetype column") ? &t.notetypeColumn
+                               : key == QStringLiteral("deck column")     ? &t.deckColumn
+                                                                          : nullptr;
             bool ok = false;
             const int column = value.trimmed().toInt(&ok);
-            if (ok && column >= 1 && column <= kMaxFields)
-                (key.startsWith(u't') ? t.tagsColumn : t.guidColumn) = column - 1;
+            if (which && ok && column >= 1 && column <= kMaxFields)
+                *which = column - 1;
         }
     }
     if (headerSeparator)
@@ -244,7 +279,8 @@ Table parseDelimited(const QString& text, std::optional<QChar> separator,
         name = name.trimmed();
 
     // The rows: quoted fields may hold the separator, line breaks and doubled quotes.
-    const QChar sep = t.separator;
+    const QString sep = t.separator.isEmpty() ? QStringLiteral("\t") : t.separator;
+    const QStringView textView(text);
     QStringList row;
     QString field;
     bool quoted = false, fieldStarted = false, atLineStart = true;
@@ -294,8 +330,9 @@ Table parseDelimited(const QString& text, std::optional<QChar> separator,
         if (c == u'"' && !fieldStarted) {
             quoted = true;
             fieldStarted = true;
-        } else if (c == sep) {
+        } else if (c == sep.front() && (sep.size() == 1 || textView.sliced(i).startsWith(sep))) {
             endField();
+            i += sep.size() - 1;
         } else if (c == u'\n') {
             endRow();
         } else if (c == u'\r') {
@@ -382,8 +419,8 @@ Furigana splitFurigana(const QString& field) {
 
 namespace {
 
-// A column's kind by its name: Skip for columns known to hold no word (tags, counts, sounds),
-// nothing for a name that tells nothing.
+// A column's kind by its name: Skip for columns known to hold no word (sounds, ids), nothing
+// for a name that tells nothing.
 std::optional<Role> roleByName(const QString& columnName) {
     const QString name = columnName.toLower();
     const auto has = [&](std::initializer_list<const char*> words) {
@@ -392,7 +429,15 @@ std::optional<Role> roleByName(const QString& columnName) {
                 return true;
         return false;
     };
-    if (has({"tags", "guid", "audio", "sound", "image", "попыток", "ошибок", "отключено"}))
+    if (has({"tags", "метки"}))
+        return Role::Tags;
+    if (has({"попыток", "attempts"}))
+        return Role::Attempts;
+    if (has({"ошибок", "misses", "lapses"}))
+        return Role::Misses;
+    if (has({"отключено", "switched off", "suspended"}))
+        return Role::SwitchedOff;
+    if (has({"guid", "audio", "sound", "image", "notetype", "note type"}))
         return Role::Skip;
     if (has({"reading", "kana", "furigana", "かな", "読み", "чтение", "кана"}))
         return Role::Kana;
@@ -401,6 +446,44 @@ std::optional<Role> roleByName(const QString& columnName) {
     if (has({"expression", "kanji", "word", "vocab", "front", "漢字", "слово", "кандзи"}))
         return Role::Kanji;
     return std::nullopt;
+}
+
+// A field whose letters are mostly Cyrillic or Latin rather than Japanese.
+bool mostlyForeign(const QString& text) {
+    int japaneseChars = 0, otherLetters = 0;
+    for (const QChar ch : text) {
+        if (isHan(ch) || isKana(ch))
+            ++japaneseChars;
+        else if (ch.isLetter())
+            ++otherLetters;
+    }
+    return otherLetters > japaneseChars;
+}
+
+// A count as a column holds it; 0 when it is not a number.
+qint32 countOf(const QString& field) {
+    bool ok = false;
+    const qint32 n = field.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool isYes(const QString& field) {
+    static const QStringList yes = {
+        QStringLiteral("1"), QStringLiteral("да"), QStringLiteral("yes"),   QStringLiteral("true"),
+        QStringLiteral("x"), QStringLiteral("+"),  QStringLiteral("истина")};
+    return yes.contains(field.trimmed().toLower());
+}
+
+// The same word without kanji when the kanji field holds kana alone and the reading agrees
+// (or there is none): "ありがとう", "ありがとう" is the word "", "ありがとう".
+void dropKanaKanji(TDictRec& w) {
+    if (!kanaOnly(w.Kanji))
+        return;
+    if (w.Kana.isEmpty())
+        w.Kana = w.Kanji;
+    else if (w.Kana != w.Kanji)
+        return; // a writing in kana with another reading: both kept
+    w.Kanji.clear();
 }
 
 } // namespace
@@ -430,21 +513,32 @@ std::vector<Role> guessRoles(const Table& table) {
         columns = std::max(columns, int(table.rows[r].size()));
     std::vector<Role> guessed(size_t(columns), Role::Skip);
     std::vector<bool> known(size_t(columns), false);
+    // A reading column named "…-Furigana" (kanji with readings in brackets) gives way to a
+    // plain kana column.
+    std::vector<int> rank(size_t(columns), 0);
     // By name.
     for (int c = 0; c < int(table.columnNames.size()) && c < columns; ++c) {
         if (const std::optional<Role> role = roleByName(table.columnNames[c])) {
             guessed[size_t(c)] = *role;
             known[size_t(c)] = true;
+            if (*role == Role::Kana &&
+                table.columnNames[c].contains(QStringLiteral("furigana"), Qt::CaseInsensitive))
+                rank[size_t(c)] = 1;
         }
     }
-    for (const int c : {table.tagsColumn, table.guidColumn})
-        if (c >= 0 && c < columns)
+    // Anki's header names the columns that hold no field.
+    for (const int c : {table.guidColumn, table.notetypeColumn, table.deckColumn})
+        if (c >= 0 && c < columns) {
+            guessed[size_t(c)] = Role::Skip;
             known[size_t(c)] = true;
+        }
+    if (table.tagsColumn >= 0 && table.tagsColumn < columns) {
+        guessed[size_t(table.tagsColumn)] = Role::Tags;
+        known[size_t(table.tagsColumn)] = true;
+    }
     // By the script of the text in the first rows.
     for (int c = 0; c < columns; ++c) {
-        if (known[size_t(c)])
-            continue;
-        int han = 0, kana = 0, letters = 0, filled = 0;
+        int han = 0, kana = 0, letters = 0, foreign = 0, filled = 0;
         for (size_t r = 0; r < table.rows.size() && r < 50; ++r) {
             if (c >= table.rows[r].size())
                 continue;
@@ -461,25 +555,37 @@ std::vector<Role> guessRoles(const Table& table) {
             han += anyHan;
             kana += anyKana && !anyHan;
             letters += anyLetter && !anyHan && !anyKana;
+            foreign += mostlyForeign(text);
         }
         if (filled == 0)
             continue;
-        if (2 * han >= filled)
+        // Text that is mostly Cyrillic or Latin is never a writing or a reading.
+        const bool foreignText = 2 * foreign >= filled;
+        if (known[size_t(c)]) {
+            if (foreignText &&
+                (guessed[size_t(c)] == Role::Kanji || guessed[size_t(c)] == Role::Kana))
+                guessed[size_t(c)] = Role::Skip;
+            continue;
+        }
+        if (foreignText)
+            guessed[size_t(c)] = Role::Translation;
+        else if (2 * han >= filled)
             guessed[size_t(c)] = Role::Kanji;
         else if (2 * kana >= filled)
             guessed[size_t(c)] = Role::Kana;
         else if (2 * letters >= filled)
             guessed[size_t(c)] = Role::Translation;
     }
-    // Each kind once: the first column guessed for it keeps it.
+    // Each kind once: the best-ranked column guessed for it keeps it, the first among equals.
     std::vector<Role> roles(size_t(columns), Role::Skip);
-    QSet<int> taken;
-    for (int c = 0; c < columns; ++c) {
-        const Role r = guessed[size_t(c)];
-        if (r != Role::Skip && !taken.contains(int(r))) {
-            taken.insert(int(r));
-            roles[size_t(c)] = r;
-        }
+    for (const Role kind : {Role::Kanji, Role::Kana, Role::Translation, Role::Attempts,
+                            Role::Misses, Role::SwitchedOff, Role::Tags}) {
+        int best = -1;
+        for (int c = 0; c < columns; ++c)
+            if (guessed[size_t(c)] == kind && (best < 0 || rank[size_t(c)] < rank[size_t(best)]))
+                best = c;
+        if (best >= 0)
+            roles[size_t(best)] = kind;
     }
     return roles;
 }
@@ -520,15 +626,27 @@ std::vector<TDictRec> wordsOf(const Table& table, const std::vector<Role>& roles
             case Role::Translation:
                 w.Translation = deckField(row[qsizetype(c)]);
                 break;
+            case Role::Attempts:
+                w.Attempts = countOf(cleanField(row[qsizetype(c)], table.html));
+                break;
+            case Role::Misses:
+                w.Misses = countOf(cleanField(row[qsizetype(c)], table.html));
+                break;
+            case Role::SwitchedOff:
+                w.Active = !isYes(cleanField(row[qsizetype(c)], table.html));
+                break;
+            case Role::Tags:
+                if (cleanField(row[qsizetype(c)], table.html)
+                        .split(u' ', Qt::SkipEmptyParts)
+                        .contains(QStringLiteral("отключено"), Qt::CaseInsensitive))
+                    w.Active = false;
+                break;
             case Role::Skip:
                 break;
             }
         }
         // A word of kana alone in the kanji column (こんにちは) is a word without kanji.
-        if (w.Kana.isEmpty() && !w.Kanji.isEmpty() &&
-            std::none_of(w.Kanji.cbegin(), w.Kanji.cend(), isHan) &&
-            std::any_of(w.Kanji.cbegin(), w.Kanji.cend(), isKana))
-            std::swap(w.Kanji, w.Kana);
+        dropKanaKanji(w);
         words.push_back(std::move(w));
     }
     return words;
@@ -628,12 +746,20 @@ std::optional<Vocabulary> readKvtml(QByteArrayView bytes, QString* why) {
 
 Outcome merge(std::vector<TDictRec>& deck, const std::vector<TDictRec>& incoming, bool apply) {
     Outcome o;
+    // Words are matched as words without kanji when their kanji field holds kana alone.
+    const auto keyOf = [](const TDictRec& w) {
+        TDictRec k;
+        k.Kanji = w.Kanji;
+        k.Kana = w.Kana;
+        dropKanaKanji(k);
+        return k.Kanji + u'\x1f' + k.Kana;
+    };
     QHash<QString, size_t> existing;
     for (size_t i = 0; i < deck.size(); ++i)
-        existing.insert(deck[i].Kanji + u'\x1f' + deck[i].Kana, i);
+        existing.insert(keyOf(deck[i]), i);
     QSet<QString> seen;
     for (const TDictRec& w : incoming) {
-        const QString key = w.Kanji + u'\x1f' + w.Kana;
+        const QString key = keyOf(w);
         if ((w.Kanji.isEmpty() && w.Kana.isEmpty()) || seen.contains(key)) {
             ++o.skipped;
             continue;

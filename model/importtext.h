@@ -32,23 +32,28 @@ constexpr int kMaxRows = 1'000'000;
 constexpr int kMaxFields = 1'000;
 
 struct Table {
-    QChar separator = u'\t';
+    QString separator = QStringLiteral("\t"); // one character, or " — ", " – ", " - "
     bool html = true;        // fields may hold HTML (Anki's default unless "#html:false")
     QStringList columnNames; // "#columns:"
     QString notetype;        // "#notetype:"
     QString deck;            // "#deck:"
     int tagsColumn = -1;     // 0-based, from "#tags column:" (1-based there)
     int guidColumn = -1;     // likewise "#guid column:"
+    int notetypeColumn = -1; // "#notetype column:"
+    int deckColumn = -1;     // "#deck column:"
     std::vector<QStringList> rows;
     bool truncated = false; // more than kMaxRows rows
 };
 // Splits text into rows of fields: quoted fields as RFC 4180 (a field may hold the separator, a
 // line break and "" for a quote); Anki's header lines ("#separator:", "#html:", "#columns:",
-// "#notetype:", "#deck:", "#tags column:", "#guid column:") are honoured and other lines starting
-// with "#" are comments; blank lines are skipped. The separator is the header's, the one given,
-// or guessed among tab, ";", "," and "|".
+// "#notetype:", "#deck:", "#tags column:", "#guid column:", "#notetype column:", "#deck column:")
+// are honoured and other lines starting with "#" are comments; blank lines are skipped. The
+// separator is the header's, the one given, or guessed among tab, ";", ",", "|", " — ", " – ",
+// " - " and "=" (a list pasted from a text: "味噌 — みそ — мисо-паста").
 // A set cancel stops it early (the rows so far are then of no use).
-Table parseDelimited(const QString& text, std::optional<QChar> separator = std::nullopt,
+// The separators offered and guessed, in the order a tie is settled.
+const QStringList& separators();
+Table parseDelimited(const QString& text, std::optional<QString> separator = std::nullopt,
                      const std::atomic_bool* cancel = nullptr);
 
 // A field as a word's text: HTML tags removed and entities decoded (when html), "[sound:…]"
@@ -63,19 +68,24 @@ struct Furigana {
 };
 Furigana splitFurigana(const QString& field);
 
-// What a column is taken as.
-enum class Role { Kanji, Kana, Translation, Skip };
+// What a column is taken as: a word's fields, its counts ("Попыток", "Ошибок"), whether it is
+// switched off ("Отключено": 1, да, yes, true, x), Anki's tags (a switched-off word carries the
+// tag "отключено"), or nothing.
+enum class Role { Kanji, Kana, Translation, Attempts, Misses, SwitchedOff, Tags, Skip };
 // A first row of column names (a spreadsheet's header: "Expression", "Кандзи", "Reading" and
 // the like, no Japanese in it) becomes the table's column names. parseDelimited does it for a
 // file without Anki's header.
 bool takeHeaderRow(Table& table);
 // The kinds of the columns guessed from their names ("Expression", "Reading", "Meaning",
-// "Vocabulary-Kanji", "Front", "Back" and the like) and the script of their text in the first
-// rows; each kind at most once, the rest "Не брать".
+// "Vocabulary-Kanji", "Front", "Back", the program's own export's names and the like; a "…-Kana"
+// column before a "…-Furigana" one) and the script of their text in the first rows; each kind at
+// most once, the rest "Не брать". A column whose text is mostly Cyrillic or Latin is never
+// "Кандзи" or "Кана".
 std::vector<Role> guessRoles(const Table& table);
 
 // The words of a table under the given roles. A kanji field with furigana gives its kana when
-// there is no kana column (or it is empty).
+// there is no kana column (or it is empty). A kanji field that holds no kanji but kana (Anki's
+// core decks write "ありがとう" there) is a word without kanji.
 std::vector<TDictRec> wordsOf(const Table& table, const std::vector<Role>& roles);
 
 // A KWordQuiz / Parley vocabulary (.kvtml 2.0): each entry a row of its translations' texts and
@@ -101,6 +111,10 @@ struct Outcome {
     int updated = 0;
     int skipped = 0;
 };
+// A deck's own word written with kana in its kanji field (an earlier import's) matches the same
+// word without kanji.
 Outcome merge(std::vector<TDictRec>& deck, const std::vector<TDictRec>& incoming, bool apply);
+// Whether a word's kanji field holds kana alone, no kanji: such a word is one without kanji.
+bool kanaOnly(const QString& field);
 
 } // namespace importing

@@ -41,7 +41,7 @@ struct WordFile {
 
 struct ReadOptions {
     std::optional<Encoding> encoding; // text: the user's choice over the guess
-    std::optional<QChar> separator;   // text: likewise
+    std::optional<QString> separator; // text: likewise
     const std::atomic_bool* cancel = nullptr;
 };
 

@@ -105,10 +105,11 @@ TEST_F(SorabiDeck, AnkiTextInAndOut) {
     EXPECT_EQ(out.out, s("экспортировано 3\n"));
     QFile exported(file("out.txt"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(exported.readAll()),
-              s("#separator:tab\n#html:false\n#columns:Kanji\tKana\tTranslation\tTags\n"
-                "#tags column:4\n猫\tねこ\tкошка\t\n日本\tにほん\tЯпония\t\n"
-                "犬\tいぬ\tсобака\t\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(exported.readAll()),
+        s("#separator:tab\n#html:false\n#columns:Kanji\tKana\tTranslation\tAttempts\t"
+          "Misses\tTags\n#tags column:6\n猫\tねこ\tкошка\t0\t0\t\n日本\tにほん\tЯпония\t0\t0\t\n"
+          "犬\tいぬ\tсобака\t0\t0\t\n"));
     const Outcome csv = run({QStringLiteral("export"), deck(), file("out.csv")});
     ASSERT_EQ(csv.status, 0);
     QFile spreadsheet(file("out.csv"));
@@ -260,4 +261,28 @@ TEST_F(SorabiDeck, AnAnkiPackageBringsItsReviewsOnce) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_TRUE(broken.err.contains(s("не является пакетом Anki"))) << broken.err.toStdString();
     EXPECT_EQ(readDeck(deck()).size(), 3u);
+}
+
+// A deck exported in each of the program's formats and imported into a new deck comes back
+// whole: counts, a switched-off word, a word without kanji.
+TEST_F(SorabiDeck, EveryExportImportsBackIntoTheSameDeck) {
+    std::vector<TDictRec> words = {word("犬", "いぬ", "собака; \"пёс\"", 7, 2),
+                                   word("", "ありがとう", "спасибо", 3, 0),
+                                   word("日本", "にほん", "Япония, страна", 0, 0)};
+    words[1].Active = false;
+    writeDeck(deck(), words);
+    for (const char* format : {"anki", "csv", "csv-comma", "kvtml"}) {
+        SCOPED_TRACE(format);
+        const QString out = file("out.") + (QString::fromLatin1(format) == s("kvtml")  ? s("kvtml")
+                                            : QString::fromLatin1(format) == s("anki") ? s("txt")
+                                                                                       : s("csv"));
+        const Outcome exported = run({QStringLiteral("export"), deck(), out,
+                                      QStringLiteral("--format"), QString::fromLatin1(format)});
+        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        const QString back = file("back-") + QString::fromLatin1(format) + s(".sb");
+        const Outcome imported =
+            run({QStringLiteral("import"), out, back, QStringLiteral("--new")});
+        ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+        EXPECT_EQ(readDeck(back), words);
+    }
 }

@@ -638,8 +638,8 @@ TEST_F(SetupFixture, ImportTakesAListThroughTheDialogIntoTheDeck) {
         auto& import = static_cast<TImportForm&>(d);
         import.waitForWork();
         EXPECT_EQ(import.EncodingBox->currentText(), s("Shift_JIS"));
-        EXPECT_EQ(import.SeparatorBox->currentIndex(), 1); // ";"
-        EXPECT_EQ(import.Preview->rowCount(), 6);          // the choices, then five rows
+        EXPECT_EQ(import.SeparatorBox->currentData().toString(), s(";"));
+        EXPECT_EQ(import.Preview->rowCount(), 6); // the choices, then five rows
         EXPECT_EQ(import.Preview->item(1, 2)->text(), s("кошка; киса"));
         std::vector<QString> roles;
         for (int c = 0; c < import.Preview->columnCount(); ++c)
@@ -725,10 +725,15 @@ TEST_F(SetupFixture, ExportWritesTheChosenFormat) {
         int filter; // chosen in the dialog
         const char* expectedStart;
     };
-    for (const Case& c : {Case{"out.txt", 0, "#separator:tab"}, Case{"out.csv", 0, "\xEF\xBB\xBF"},
-                          Case{"out", 1, "\xEF\xBB\xBF"}, Case{"out2", 2, "<?xml"}}) {
+    for (const Case& c :
+         {Case{"out.txt", 0, "#separator:tab"},
+          Case{"out.csv", 0, "\xEF\xBB\xBF\xD0\x9A\xD0\xB0\xD0\xBD\xD0\xB4\xD0\xB7\xD0\xB8;"},
+          Case{"out", 1, "\xEF\xBB\xBF\xD0\x9A\xD0\xB0\xD0\xBD\xD0\xB4\xD0\xB7\xD0\xB8;"},
+          Case{"commas", 2, "\xEF\xBB\xBF\xD0\x9A\xD0\xB0\xD0\xBD\xD0\xB4\xD0\xB7\xD0\xB8,"},
+          Case{"out2", 3, "<?xml"}}) {
         SCOPED_TRACE(c.name);
         ScriptedAnswerer answers;
+        answers.expectNoticeContaining(s("Слова сохранены в "));
         answers.expectDialog(s("EDialog"), [&](QDialog& d) {
             auto& files = static_cast<QFileDialog&>(d);
             EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
@@ -739,7 +744,7 @@ TEST_F(SetupFixture, ExportWritesTheChosenFormat) {
         form.ExportBtnClick();
         QString written = dir.file(s(c.name));
         if (!QFile::exists(written))
-            written += u'.' + QStringList{s("txt"), s("csv"), s("kvtml")}.at(c.filter);
+            written += u'.' + QStringList{s("txt"), s("csv"), s("csv"), s("kvtml")}.at(c.filter);
         EXPECT_TRUE(dir.read(QFileInfo(written).fileName()).startsWith(c.expectedStart));
     }
     // A folder that takes no files: the reason.

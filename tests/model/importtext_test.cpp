@@ -61,30 +61,30 @@ TEST(ImportText, RowsFieldsAndSeparators) {
     struct Case {
         const char* what;
         const char* text;
-        QChar separator;
+        const char* separator;
         std::vector<QStringList> rows;
     } cases[] = {
         {"tabs, CRLF, a blank line",
          "犬\tいぬ\tсобака\r\n\r\n猫\tねこ\tкошка\r\n",
-         u'\t',
+         "\t",
          {{s("犬"), s("いぬ"), s("собака")}, {s("猫"), s("ねこ"), s("кошка")}}},
         {"semicolons guessed over commas in the text",
          "犬;いぬ;собака, пёс\n猫;ねこ;кошка\n",
-         u';',
+         ";",
          {{s("犬"), s("いぬ"), s("собака, пёс")}, {s("猫"), s("ねこ"), s("кошка")}}},
         {"RFC 4180 quotes",
          "\"犬\",\"いぬ\",\"собака, \"\"пёс\"\"\nи друг\"\n猫,ねこ,кошка",
-         u',',
+         ",",
          {{s("犬"), s("いぬ"), s("собака, \"пёс\"\nи друг")}, {s("猫"), s("ねこ"), s("кошка")}}},
         {"pipes",
          "犬|いぬ|собака\n猫|ねこ|кошка\n",
-         u'|',
+         "|",
          {{s("犬"), s("いぬ"), s("собака")}, {s("猫"), s("ねこ"), s("кошка")}}},
-        {"one column", "いぬ\nねこ\n", u'\t', {{s("いぬ")}, {s("ねこ")}}},
+        {"one column", "いぬ\nねこ\n", "\t", {{s("いぬ")}, {s("ねこ")}}},
     };
     for (const Case& c : cases) {
         const Table t = parseDelimited(s(c.text));
-        EXPECT_EQ(t.separator, c.separator) << c.what;
+        EXPECT_EQ(t.separator, s(c.separator)) << c.what;
         EXPECT_EQ(t.rows, c.rows) << c.what;
     }
 }
@@ -94,7 +94,7 @@ TEST(ImportText, AnkisPlainTextHeaders) {
         parseDelimited(s("#separator:Pipe\n#html:false\n#notetype:Japanese\n#deck:JLPT N5\n"
                          "#columns:Expression|Reading|Meaning|Tags\n#tags column:4\n# a comment\n"
                          "犬|いぬ|<b>dog</b>|animals\n# another comment\n猫|ねこ|cat|\n"));
-    EXPECT_EQ(t.separator, u'|');
+    EXPECT_EQ(t.separator, s("|"));
     EXPECT_FALSE(t.html);
     EXPECT_EQ(t.notetype, s("Japanese"));
     EXPECT_EQ(t.deck, s("JLPT N5"));
@@ -103,9 +103,93 @@ TEST(ImportText, AnkisPlainTextHeaders) {
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[0][2], s("<b>dog</b>")); // kept: the file says it holds no HTML
     EXPECT_EQ(guessRoles(t),
-              (std::vector<Role>{Role::Kanji, Role::Kana, Role::Translation, Role::Skip}));
-    EXPECT_EQ(parseDelimited(s("#separator:tab\na\tb\n")).separator, u'\t');
-    EXPECT_EQ(parseDelimited(s("#separator:Semicolon\na;b\n")).separator, u';');
+              (std::vector<Role>{Role::Kanji, Role::Kana, Role::Translation, Role::Tags}));
+    EXPECT_EQ(parseDelimited(s("#separator:tab\na\tb\n")).separator, s("\t"));
+    EXPECT_EQ(parseDelimited(s("#separator:Semicolon\na;b\n")).separator, s(";"));
+}
+
+// Anki's export with the note type, deck, id and tags in columns of their own: those are no
+// fields (the note type's name is not a translation), and the tag of a switched-off word counts.
+TEST(ImportText, AnkisColumnHeadersAreHonoured) {
+    const Table t = parseDelimited(
+        s("#separator:tab\n#html:true\n#guid column:1\n#notetype column:2\n#deck column:3\n"
+          "#tags column:7\n"
+          "a1B2c3\tJapanese (recognition)\tCore 2k::Step 1\t犬\tいぬ\tdog\tN5 отключено\n"
+          "d4E5f6\tJapanese (recognition)\tCore 2k::Step 1\t猫\tねこ\tcat\tN5\n"));
+    EXPECT_EQ(t.guidColumn, 0);
+    EXPECT_EQ(t.notetypeColumn, 1);
+    EXPECT_EQ(t.deckColumn, 2);
+    EXPECT_EQ(t.tagsColumn, 6);
+    const std::vector<Role> roles = guessRoles(t);
+    EXPECT_EQ(roles, (std::vector<Role>{Role::Skip, Role::Skip, Role::Skip, Role::Kanji, Role::Kana,
+                                        Role::Translation, Role::Tags}));
+    const std::vector<TDictRec> words = wordsOf(t, roles);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].Translation, s("dog"));
+    EXPECT_FALSE(words[0].Active);
+    EXPECT_TRUE(words[1].Active);
+}
+
+// Lists pasted from a text, fields between spaced dashes or "=": the dash or "=" is guessed, and
+// a column of mostly Cyrillic or Latin text is never the kanji or the kana.
+TEST(ImportText, PastedListsWithDashesAndEquals) {
+    const struct {
+        const char* text;
+        const char* separator;
+    } cases[] = {
+        {"味噌 — みそ — мисо-паста, соевая\n醤油 — しょうゆ — соевый соус\n", " — "},
+        {"味噌 – みそ – мисо-паста\n醤油 – しょうゆ – соус, соевый\n", " – "},
+        {"味噌 - みそ - мисо-паста\n醤油 - しょうゆ - соевый соус\n", " - "},
+        {"味噌=みそ=мисо-паста\n醤油=しょうゆ=соевый соус\n", "="},
+    };
+    for (const auto& c : cases) {
+        const Table t = parseDelimited(s(c.text));
+        EXPECT_EQ(t.separator, s(c.separator)) << c.text;
+        const std::vector<TDictRec> words = wordsOf(t, guessRoles(t));
+        ASSERT_EQ(words.size(), 2u) << c.text;
+        EXPECT_EQ(words[0].Kanji, s("味噌")) << c.text;
+        EXPECT_EQ(words[0].Kana, s("みそ")) << c.text;
+        EXPECT_TRUE(words[0].Translation.startsWith(s("мисо-паста"))) << c.text;
+    }
+    // A line that did not split is never taken for a writing.
+    const Table unsplit = parseDelimited(s("味噌 / みそ / мисо-паста и соевый соус\n"));
+    EXPECT_NE(guessRoles(unsplit).front(), Role::Kanji);
+    EXPECT_EQ(guessRoles(parseDelimited(s("#columns:Kanji\tKana\ninu\tdog\nneko\tcat\n"))),
+              (std::vector<Role>{Role::Skip, Role::Skip}));
+}
+
+// Anki's core-vocabulary decks write a word of kana alone in the kanji field: it is a word
+// without kanji, and it matches the deck's own (also one an earlier import wrote with kana in
+// its kanji field). A "…-Kana" column is the reading even after a "…-Furigana" one.
+TEST(ImportText, KanaInTheKanjiFieldIsAWordWithoutKanji) {
+    const Table t = parseDelimited(
+        s("#columns:Vocabulary-Kanji\tVocabulary-Furigana\tVocabulary-Kana\tVocabulary-English\n"
+          "ありがとう\tありがとう\tありがとう\tthank you\nテレビ\tテレビ\tテレビ\tTV\n"
+          "日本\t日本[にほん]\tにほん\tJapan\nTシャツ\tTシャツ[ティーシャツ]\tティーシャツ\tT-"
+          "shirt\n"));
+    const std::vector<Role> roles = guessRoles(t);
+    EXPECT_EQ(roles, (std::vector<Role>{Role::Kanji, Role::Skip, Role::Kana, Role::Translation}));
+    const std::vector<TDictRec> words = wordsOf(t, roles);
+    ASSERT_EQ(words.size(), 4u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"", "ありがとう"}, {"", "テレビ"}, {"日本", "にほん"}, {"Tシャツ", "ティーシャツ"}};
+    for (size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].Kanji, s(expected[i].first)) << i;
+        EXPECT_EQ(words[i].Kana, s(expected[i].second)) << i;
+    }
+    TDictRec thanks; // the deck's own word
+    thanks.Kana = s("ありがとう");
+    thanks.Translation = s("спасибо");
+    TDictRec tv; // written by an earlier import
+    tv.Kanji = s("テレビ");
+    tv.Kana = s("テレビ");
+    tv.Translation = s("телевизор");
+    std::vector<TDictRec> deck = {thanks, tv};
+    const Outcome o = merge(deck, words, true);
+    EXPECT_EQ(o.added, 2);
+    EXPECT_EQ(o.skipped, 2);
+    EXPECT_EQ(deck.size(), 4u);
+    EXPECT_EQ(deck[0].Translation, s("спасибо"));
 }
 
 TEST(ImportText, FieldsAreCleaned) {
@@ -152,11 +236,16 @@ TEST(ImportText, ColumnsByNameAndByScript) {
         return guessRoles(parseDelimited(s(text)));
     };
     using R = std::vector<Role>;
-    EXPECT_EQ(rolesOf("#columns:Vocabulary-English\tVocabulary-Kana\tVocabulary-Kanji\nx\ty\tz\n"),
+    EXPECT_EQ(rolesOf("#columns:Vocabulary-English\tVocabulary-Kana\tVocabulary-Kanji\n"
+                      "dog\tいぬ\t犬\n"),
               (R{Role::Translation, Role::Kana, Role::Kanji}));
-    EXPECT_EQ(rolesOf("#columns:Word\tWord Reading\tWord Meaning\nx\ty\tz\n"),
+    EXPECT_EQ(rolesOf("#columns:Word\tWord Reading\tWord Meaning\n犬\tいぬ\tdog\n"),
               (R{Role::Kanji, Role::Kana, Role::Translation}));
-    EXPECT_EQ(rolesOf("#columns:Front\tBack\nx\ty\n"), (R{Role::Kanji, Role::Translation}));
+    EXPECT_EQ(rolesOf("#columns:Front\tBack\n犬\tdog\n"), (R{Role::Kanji, Role::Translation}));
+    // The program's own export's columns.
+    EXPECT_EQ(rolesOf("Кандзи;Кана;Перевод;Попыток;Ошибок;Отключено\n犬;いぬ;собака;3;1;0\n"),
+              (R{Role::Kanji, Role::Kana, Role::Translation, Role::Attempts, Role::Misses,
+                 Role::SwitchedOff}));
     // No names: the script of the text; each kind once.
     EXPECT_EQ(rolesOf("собака\tいぬ\t犬\tпёс\nкошка\tねこ\t猫\tкот\n"),
               (R{Role::Translation, Role::Kana, Role::Kanji, Role::Skip}));
@@ -207,7 +296,7 @@ TEST(ImportText, WordsMergeIntoADeck) {
 }
 
 // The deck written for Anki and for spreadsheets, byte for byte, and read back by the importer
-// with the same words.
+// into an empty deck: the same deck, counts, switched-off and kana-only words included.
 TEST(ExportText, AnkiTextAndCsvAndBackAgain) {
     TDictRec dog;
     dog.Kanji = s("犬");
@@ -219,27 +308,34 @@ TEST(ExportText, AnkiTextAndCsvAndBackAgain) {
     hello.Kana = s("こんにちは");
     hello.Translation = s("здравствуйте, привет");
     hello.Active = false;
-    const std::vector<TDictRec> deck = {dog, hello};
+    hello.Attempts = 2;
+    TDictRec tv;
+    tv.Kana = s("テレビ");
+    tv.Translation = s("телевизор");
+    const std::vector<TDictRec> deck = {dog, hello, tv};
 
     const QByteArray anki = exporting::toAnkiText(deck);
     EXPECT_EQ(QString::fromUtf8(anki),
-              s("#separator:tab\n#html:false\n#columns:Kanji\tKana\tTranslation\tTags\n"
-                "#tags column:4\n犬\tいぬ\t\"собака; \"\"пёс\"\"\"\t\n"
-                "\tこんにちは\tздравствуйте, привет\tотключено\n"));
+              s("#separator:tab\n#html:false\n#columns:Kanji\tKana\tTranslation\tAttempts\t"
+                "Misses\tTags\n#tags column:6\n犬\tいぬ\t\"собака; \"\"пёс\"\"\"\t3\t1\t\n"
+                "\tこんにちは\tздравствуйте, привет\t2\t0\tотключено\n"
+                "\tテレビ\tтелевизор\t0\t0\t\n"));
     const QByteArray csv = exporting::toCsv(deck);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(QString::fromUtf8(csv.mid(3)), s("Кандзи,Кана,Перевод,Попыток,Ошибок,Отключено\r\n"
-                                               "犬,いぬ,\"собака; \"\"пёс\"\"\",3,1,0\r\n"
-                                               ",こんにちは,\"здравствуйте, привет\",0,0,1\r\n"));
+    EXPECT_EQ(QString::fromUtf8(csv.mid(3)), s("Кандзи;Кана;Перевод;Попыток;Ошибок;Отключено\r\n"
+                                               "犬;いぬ;\"собака; \"\"пёс\"\"\";3;1;0\r\n"
+                                               ";こんにちは;здравствуйте, привет;2;0;1\r\n"
+                                               ";テレビ;телевизор;0;0;0\r\n"));
+    const QByteArray commas = exporting::toCsv(deck, u',');
+    EXPECT_TRUE(
+        QString::fromUtf8(commas).contains(s(",こんにちは,\"здравствуйте, привет\",2,0,1")));
 
-    for (const QByteArray& bytes : {anki, csv}) {
+    for (const QByteArray& bytes : {anki, csv, commas}) {
         const Table t = parseDelimited(decode(bytes).text);
-        EXPECT_EQ(guessRoles(t).front(), Role::Kanji);
-        const std::vector<TDictRec> words = wordsOf(t, guessRoles(t));
-        ASSERT_EQ(words.size(), 2u); // the CSV's header row is taken as the columns' names
-        EXPECT_EQ(words[0].Translation, dog.Translation);
-        EXPECT_EQ(words[1].Kana, hello.Kana);
-        EXPECT_EQ(words[1].Translation, hello.Translation);
+        std::vector<TDictRec> empty;
+        const Outcome o = merge(empty, wordsOf(t, guessRoles(t)), true);
+        EXPECT_EQ(o.added, 3);
+        EXPECT_EQ(empty, deck) << bytes.left(80).toStdString();
     }
 }
 
