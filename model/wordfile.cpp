@@ -336,8 +336,13 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
             file.reviews.reserve(size_t(std::clamp<qint64>(count.integer(0), 0, kMaxRows)));
     }
     {
-        Query log(m.db(), "SELECT r.id, r.cid, c.nid, r.ease, r.type FROM revlog r "
-                          "JOIN cards c ON c.id = r.cid ORDER BY r.id");
+        // The answer's time, where the log keeps it (every Anki version does; hand-made ones may
+        // not).
+        const bool timed = Query(m.db(), "SELECT time FROM revlog LIMIT 0").ok();
+        Query log(m.db(), timed ? "SELECT r.id, r.cid, c.nid, r.ease, r.type, r.time FROM revlog r "
+                                  "JOIN cards c ON c.id = r.cid ORDER BY r.id"
+                                : "SELECT r.id, r.cid, c.nid, r.ease, r.type, NULL FROM revlog r "
+                                  "JOIN cards c ON c.id = r.cid ORDER BY r.id");
         while (log.next()) {
             const qint64 ease = log.integer(3);
             const qint64 type = log.integer(4);
@@ -350,6 +355,10 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
             r.row = *row;
             r.at = log.integer(0); // Anki's ids are the ms of the grading
             r.remembered = ease > 1;
+            // The time the answer took, in ms (Anki caps it at its own limit, a minute by
+            // default); none when not positive.
+            if (const qint64 ms = log.integer(5); ms > 0 && ms <= 24LL * 3600 * 1000)
+                r.answerMs = ms;
             r.id = QStringLiteral("anki-") + QString::number(log.integer(0)) + u'-' +
                    QString::number(log.integer(1));
             Vocabulary::Counts& c = file.counts[size_t(r.row)];
@@ -555,6 +564,7 @@ std::vector<Review> reviewsOf(const WordFile& file, const std::vector<TDictRec>&
         r.kanji = w.Kanji;
         r.kana = w.Kana;
         r.remembered = p.remembered;
+        r.answerMs = p.answerMs;
         r.source = QStringLiteral("anki");
         out.push_back(std::move(r));
     }

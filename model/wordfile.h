@@ -28,6 +28,7 @@ struct PastReview {
     int row = 0;
     qint64 at = 0; // ms since 1970 UTC
     bool remembered = false;
+    std::optional<qint64> answerMs; // how long the answer took, when the program kept it
     QString id; // derived from the other program's own id: importing twice adds nothing twice
 };
 

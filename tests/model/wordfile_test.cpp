@@ -115,7 +115,21 @@ TEST(AnkiPackage, ReadsNotesCountsAndReviewsOfAnyCollection) {
         EXPECT_TRUE(reviews[1].remembered);
         EXPECT_EQ(reviews[0].source, s("anki"));
         EXPECT_EQ(reviews[0].id, s("anki-1700000000000-100"));
+        EXPECT_FALSE(reviews[0].answerMs); // this log keeps no times
     }
+    // Anki's own logs keep how long each answer took: it becomes the review's answer time.
+    const QByteArray timed = collectionOf(
+        "ALTER TABLE revlog ADD COLUMN time integer;"
+        "INSERT INTO col VALUES (1, '{\"7\": {\"flds\": [{\"name\": \"Front\", \"ord\": 0}]}}');"
+        "INSERT INTO notes VALUES (10, 7, '猫');"
+        "INSERT INTO cards VALUES (100, 10, 2);"
+        "INSERT INTO revlog VALUES (1700000000000, 100, 3, 1, 4200), (1700000600000, 100, 1, 1, 0);");
+    const auto file = read(zipOf({{s("collection.anki2"), timed}}));
+    ASSERT_TRUE(file);
+    const std::vector<Review> reviews = reviewsOf(*file, wordsOf(*file, guessRoles(file->table)));
+    ASSERT_EQ(reviews.size(), 2u);
+    EXPECT_EQ(reviews[0].answerMs, 4200);
+    EXPECT_FALSE(reviews[1].answerMs);
 }
 
 TEST(AnkiPackage, HostileOrDamagedPackagesAreRefusedWithAReason) {
