@@ -779,7 +779,17 @@ void TForm2::openHandedOver(const QStringList& args) {
         return;
     }
     if (!read.loaded()) {
-        reportLoadFailure(path, read.result);
+        // A file that is neither a deck nor a word list (an archive, a program, a picture
+        // double-clicked by mistake) is named for what it is, not reported as a faulty deck.
+        const QString kind = read.result.status == DeckLoadResult::Malformed
+                                 ? importing::foreignKind(path)
+                                 : QString();
+        if (!kind.isEmpty())
+            platform::showError(this, QStringLiteral("Файл %1 не является словарём или списком "
+                                                     "слов: %2.")
+                                          .arg(path, kind));
+        else
+            reportLoadFailure(path, read.result);
         ResumeTraining();
         return;
     }

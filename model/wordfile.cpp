@@ -3,6 +3,7 @@
 #include "model/deckcodec.h"
 #include "model/ziparchive.h"
 
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -524,6 +525,21 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
     if (options.cancel && options.cancel->load())
         return refused(why, QString());
     return file;
+}
+
+QString foreignKind(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(65536);
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        return QStringLiteral("это архив ZIP");
+    if (head.startsWith("SQLite format 3"))
+        return QStringLiteral("это база данных SQLite");
+    const bool utf16Mark = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    if (!utf16Mark && head.contains('\0'))
+        return QStringLiteral("в нём двоичные данные");
+    return QString();
 }
 
 QString fileTooLargeText() {

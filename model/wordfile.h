@@ -57,6 +57,11 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
 // .colpkg, .cards, .kvtml) rather than a deck.
 bool isWordListName(const QString& path);
 
+// What a file that is neither a deck nor a word list is ("это архив ZIP", "в нём двоичные
+// данные"), from its first bytes; empty for text, which may be a faulty deck. Reads no more
+// than a few kilobytes.
+QString foreignKind(const QString& path);
+
 // The words of the file under the given roles, with the counts the file holds for them.
 std::vector<TDictRec> wordsOf(const WordFile& file, const std::vector<Role>& roles);
 // Its past gradings as history reviews of those words (source "anki"); reviews of rows whose

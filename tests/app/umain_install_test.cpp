@@ -140,6 +140,8 @@ TEST_F(HandOverFixture, NoDeckOrTheSameDeckOnlyBringsTheWindowUp) {
 // the file.
 TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
     dir.write(QStringLiteral("words.dat"), "kanji,kana,translation\n犬,いぬ,dog\n");
+    dir.write(QStringLiteral("words.zip"), QByteArray("PK\x03\x04\x14\0\0\0", 8));
+    dir.write(QStringLiteral("program"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 12));
     dir.write(QStringLiteral("held.sb"), fourWords());
     dir.write(QStringLiteral("locked.sb"), fourWords());
     platform::FileInUseLock otherCopy;
@@ -156,6 +158,15 @@ TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
         {"gone.sb", s("Файла ") + dir.file(QStringLiteral("gone.sb")) + s(" не существует!"),
          false},
         {"words.dat", s("Ошибка в строке 0! Файл не загружен!"), false},
+        // Neither a deck nor a word list: named for what it is.
+        {"words.zip",
+         s("Файл ") + dir.file(QStringLiteral("words.zip")) +
+             s(" не является словарём или списком слов: это архив ZIP."),
+         false},
+        {"program",
+         s("Файл ") + dir.file(QStringLiteral("program")) +
+             s(" не является словарём или списком слов: в нём двоичные данные."),
+         false},
         {"held.sb",
          s("Файл ") + dir.file(QStringLiteral("held.sb")) +
              s(" уже открыт другой копией программы!"),
