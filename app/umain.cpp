@@ -176,6 +176,7 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
 }
 
 TForm2::~TForm2() {
+    platform::setModalWatcher(nullptr);
     // The history's worker posts to this window when done: it is let finish first.
     if (m_historyOpening.valid())
         m_historyOpening.wait();
@@ -384,6 +385,12 @@ void TForm2::FormCreate(const QString& deckPath) {
     m_placement->keepOnScreen(true);
     m_hintForm = std::make_unique<THintForm>(this, KanjiPictures::of(m_layout));
     HintForm = m_hintForm.get();
+    // The hint window stays on top of every window: while any dialog or message box of the
+    // program is up it keeps out of the way, and comes back after.
+    platform::setModalWatcher([this](bool up) {
+        if (HintForm)
+            HintForm->setSuppressed(up);
+    });
     setWindowTitle(programVersionTitle());
     m_model.Graded = false;
     m_model.DeckLoaded = false;
@@ -870,13 +877,8 @@ void TForm2::LinkLabel1Click() {
 }
 
 int TForm2::execDialog(QDialog& dialog) {
-    // The hint window stays on top of every window: it keeps out of the dialog's way.
-    if (HintForm)
-        HintForm->setSuppressed(true);
-    const int result = platform::execModal(dialog);
-    if (HintForm)
-        HintForm->setSuppressed(false);
-    return result;
+    // The hint window keeps out of the dialog's way (see the modal watcher).
+    return platform::execModal(dialog);
 }
 
 void TForm2::N3Click() {

@@ -1,5 +1,7 @@
 #include "platform/messagebox.h"
 
+#include "platform/modal.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +15,7 @@ MessageHandler& handler() {
 }
 
 Answer run(QWidget* parent, const MessageRequest& request) {
+    const ModalScope up;
     if (handler())
         return handler()(request);
     QMessageBox box(QMessageBox::NoIcon, request.caption, request.text, QMessageBox::NoButton,

@@ -16,4 +16,18 @@ int execModal(QDialog& dialog);
 using DialogHandler = std::function<int(QDialog&)>;
 void setDialogHandler(DialogHandler handler);
 
+// Told when the program's first modal dialog or message box comes up (true) and when the last
+// one has gone (false): a window that stays on top of every other keeps out of their way.
+using ModalWatcher = std::function<void(bool up)>;
+void setModalWatcher(ModalWatcher watcher);
+
+// Marks a modal dialog or message box being up for as long as it lives.
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
+
 } // namespace platform

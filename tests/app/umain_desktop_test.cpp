@@ -1,5 +1,6 @@
 #include "app/umain.h"
 #include "hint/uhint.h"
+#include "platform/messagebox.h"
 #include "platform/screens.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"
@@ -139,6 +140,26 @@ TEST_F(DesktopFixture, TheHintWindowMakesWayForTheDialogs) {
         return int(QDialog::Rejected);
     });
     f->SetupBtnClick();
+    EXPECT_FALSE(hintShownInside);
+    EXPECT_TRUE(f->HintForm->isVisible());
+
+    // So it does for a message box, and for a box over a dialog it comes back only when both
+    // have gone.
+    std::vector<bool> shownDuringBoxes;
+    answers.whileShown = [&](const platform::MessageRequest&) {
+        shownDuringBoxes.push_back(f->HintForm->isVisible());
+    };
+    answers.expectError(QStringLiteral("одна"));
+    platform::showError(f.get(), QStringLiteral("одна"));
+    EXPECT_TRUE(f->HintForm->isVisible());
+    answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog& d) {
+        answers.expectError(QStringLiteral("другая"));
+        platform::showError(&d, QStringLiteral("другая"));
+        hintShownInside = f->HintForm->isVisible();
+        return int(QDialog::Rejected);
+    });
+    f->SetupBtnClick();
+    EXPECT_EQ(shownDuringBoxes, (std::vector<bool>{false, false}));
     EXPECT_FALSE(hintShownInside);
     EXPECT_TRUE(f->HintForm->isVisible());
 }

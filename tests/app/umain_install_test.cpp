@@ -141,7 +141,9 @@ TEST_F(HandOverFixture, NoDeckOrTheSameDeckOnlyBringsTheWindowUp) {
 TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
     dir.write(QStringLiteral("words.dat"), "kanji,kana,translation\n犬,いぬ,dog\n");
     dir.write(QStringLiteral("words.zip"), QByteArray("PK\x03\x04\x14\0\0\0", 8));
-    dir.write(QStringLiteral("program"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 12));
+    dir.write(QStringLiteral("program"), QByteArray("\x7f"
+                                                    "ELF\x02\x01\x01\0\0\0",
+                                                    12));
     dir.write(QStringLiteral("held.sb"), fourWords());
     dir.write(QStringLiteral("locked.sb"), fourWords());
     platform::FileInUseLock otherCopy;

@@ -123,7 +123,8 @@ TEST(AnkiPackage, ReadsNotesCountsAndReviewsOfAnyCollection) {
         "INSERT INTO col VALUES (1, '{\"7\": {\"flds\": [{\"name\": \"Front\", \"ord\": 0}]}}');"
         "INSERT INTO notes VALUES (10, 7, '猫');"
         "INSERT INTO cards VALUES (100, 10, 2);"
-        "INSERT INTO revlog VALUES (1700000000000, 100, 3, 1, 4200), (1700000600000, 100, 1, 1, 0);");
+        "INSERT INTO revlog VALUES (1700000000000, 100, 3, 1, 4200), (1700000600000, 100, 1, 1, "
+        "0);");
     const auto file = read(zipOf({{s("collection.anki2"), timed}}));
     ASSERT_TRUE(file);
     const std::vector<Review> reviews = reviewsOf(*file, wordsOf(*file, guessRoles(file->table)));
