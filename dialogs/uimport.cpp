@@ -1,4 +1,8 @@
 #include "dialogs/uimport.h"
+#include "model/deckcodec.h"
+#include "platform/atomicfile.h"
+#include "platform/filedialog.h"
+#include <QFileDialog>
 
 #include "model/trainermodel.h"
 #include "platform/fonts.h"
@@ -146,6 +150,11 @@ TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent)
     OkBtn = buttons->addButton(QStringLiteral("Импортировать"), QDialogButtonBox::AcceptRole);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
+    // A learner starting from nothing, or keeping a list apart, makes a deck of it.
+    NewDeckBtn =
+        buttons->addButton(QStringLiteral("В новый словарь…"), QDialogButtonBox::ActionRole);
+    NewDeckBtn->setObjectName(QStringLiteral("NewDeckBtn"));
+    connect(NewDeckBtn, &QPushButton::clicked, this, &TImportForm::NewDeckBtnClick);
     CancelBtn = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(OkBtn, &QPushButton::clicked, this, [this] {
@@ -223,6 +232,7 @@ void TImportForm::startWork(bool reread) {
     m_cancel = std::make_shared<std::atomic_bool>(false);
     m_error.clear();
     OkBtn->setEnabled(false);
+    NewDeckBtn->setEnabled(false);
     Progress->show();
     SummaryLab->setText(reread ? QStringLiteral("Чтение…") : QStringLiteral("Подсчёт…"));
     std::erase_if(m_workers, [](const std::future<void>& w) {
@@ -413,7 +423,9 @@ void TImportForm::showSummary() {
         text = QStringLiteral("Выберите столбец «Кандзи» или «Кана».");
     SummaryLab->setText(text);
     // Words already in the deck may still bring their gradings along.
-    OkBtn->setEnabled(wordColumn && (m_outcome.added + m_outcome.updated > 0 || m_reviewCount > 0));
+    OkBtn->setEnabled(m_model.DeckLoaded && wordColumn &&
+                      (m_outcome.added + m_outcome.updated > 0 || m_reviewCount > 0));
+    NewDeckBtn->setEnabled(wordColumn && !m_words.empty());
 }
 
 void TImportForm::showEvent(QShowEvent* event) {
@@ -437,30 +449,78 @@ bool TImportForm::apply() {
         m_model.WordCount = qint32(m_model.Dict.Words.size());
         m_model.changed(TrainerModel::Change::Deck);
     }
+    writeReviews();
+    return true;
+}
+
+void TImportForm::NewDeckBtnClick() {
+    if (!m_file)
+        return;
+    QFileDialog dialog(this);
+    platform::prepareFileDialog(dialog);
+    dialog.setObjectName(QStringLiteral("NewDeckDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("SB files (*.sb)")});
+    dialog.setDefaultSuffix(QStringLiteral("sb"));
+    const QString current =
+        m_model.Dictionary.isEmpty() ? QString() : m_model.resolveDeckPath(m_model.Dictionary);
+    dialog.setDirectory(current.isEmpty() ? m_model.AppDir : QFileInfo(current).absolutePath());
+    const QString base =
+        m_fromText ? QStringLiteral("Новый словарь") : QFileInfo(m_path).completeBaseName();
+    dialog.selectFile(base + QStringLiteral(".sb"));
+    if (platform::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    if (applyToNewDeck(dialog.selectedFiles().first()))
+        accept();
+}
+
+bool TImportForm::applyToNewDeck(const QString& path) {
+    if (!m_file)
+        return false;
+    // A deck is never replaced by this: its counts would be gone.
+    if (QFileInfo::exists(path)) {
+        platform::showError(this,
+                            QStringLiteral("Файл %1 уже есть: выберите новое имя.").arg(path));
+        return false;
+    }
+    std::vector<TDictRec> words;
+    m_outcome = importing::merge(words, m_words, true);
+    QString error;
+    if (!platform::writeFileAtomically(path, deckcodec::encode(words, qsizetype(words.size()), 0),
+                                       &error)) {
+        platform::showError(this, QStringLiteral("Словарь %1 не создан: %2").arg(path, error));
+        return false;
+    }
+    writeReviews();
+    m_newDeck = path;
+    return true;
+}
+
+void TImportForm::writeReviews() {
     // The other program's gradings join the review history (once, whatever is imported again).
     const std::vector<Review> reviews = importing::reviewsOf(*m_file, m_words);
-    if (!reviews.empty() && m_model.history) {
-        // Hundreds of thousands of reviews take seconds: written on a worker, the dialog
-        // drawn meanwhile and not closed under it.
-        m_writing = true;
-        OkBtn->setEnabled(false);
-        CancelBtn->setEnabled(false);
-        Progress->show();
-        SummaryLab->setText(QStringLiteral("Запись истории повторений…"));
-        ReviewHistory* history = m_model.history;
-        auto written = std::async(std::launch::async, [history, &reviews, this] {
-            return history->addMany(reviews, &m_reviewsAdded);
-        });
-        while (written.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-            QCoreApplication::processEvents();
-        m_writing = false;
-        Progress->hide();
-        CancelBtn->setEnabled(true);
-        if (!written.get())
-            platform::showError(
-                this, QStringLiteral("Повторения не записаны в историю: %1").arg(history->error()));
-        // The window's memories are read again from the history.
-        m_model.memories = nullptr;
-    }
-    return true;
+    if (reviews.empty() || !m_model.history)
+        return;
+    // Hundreds of thousands of reviews take seconds: written on a worker, the dialog drawn
+    // meanwhile and not closed under it.
+    m_writing = true;
+    OkBtn->setEnabled(false);
+    NewDeckBtn->setEnabled(false);
+    CancelBtn->setEnabled(false);
+    Progress->show();
+    SummaryLab->setText(QStringLiteral("Запись истории повторений…"));
+    ReviewHistory* history = m_model.history;
+    auto written = std::async(std::launch::async, [history, &reviews, this] {
+        return history->addMany(reviews, &m_reviewsAdded);
+    });
+    while (written.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    m_writing = false;
+    Progress->hide();
+    CancelBtn->setEnabled(true);
+    if (!written.get())
+        platform::showError(
+            this, QStringLiteral("Повторения не записаны в историю: %1").arg(history->error()));
+    // The window's memories are read again from the history.
+    m_model.memories = nullptr;
 }

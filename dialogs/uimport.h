@@ -37,6 +37,11 @@ public:
     void startText(const QString& text);
     void waitForWork(); // the reading under way finished and shown
     bool apply();       // what "Импортировать" does
+    // What "В новый словарь…" does: the words into a new deck file at path (which must not be
+    // there yet), their gradings into the history; false (with the reason shown) when it failed.
+    bool applyToNewDeck(const QString& path);
+    // The deck made by "В новый словарь…", empty when none was.
+    const QString& newDeck() const { return m_newDeck; }
     const importing::Outcome& outcome() const { return m_outcome; }
     const QString& error() const { return m_error; }
     int reviewsAdded() const { return m_reviewsAdded; }
@@ -51,6 +56,7 @@ public:
     QLabel* SummaryLab = nullptr;
     QProgressBar* Progress = nullptr;
     QPushButton* OkBtn = nullptr;
+    QPushButton* NewDeckBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QComboBox* roleBox(int column) const;
 
@@ -69,6 +75,8 @@ private:
     void fillPreview();
     void showSummary();
     std::vector<importing::Role> chosenRoles() const;
+    void NewDeckBtnClick();
+    void writeReviews();
 
     TrainerModel& m_model;
     QString m_path;
@@ -80,6 +88,7 @@ private:
     size_t m_reviewCount = 0;
     QString m_error;
     int m_reviewsAdded = 0;
+    QString m_newDeck;
     bool m_filling = false;
     bool m_writing = false;
     int m_generation = 0;

@@ -671,8 +671,8 @@ void TSetupForm::FillDeckList() {
     DicList->clear();
     // A word cannot be added to a deck that is not loaded.
     AddBtn->setEnabled(m_model.DeckLoaded);
-    for (QPushButton* b : {ImportBtn, ExportBtn, PasteBtn})
-        b->setEnabled(m_model.DeckLoaded);
+    // A list can always be imported: into a new deck when none is open.
+    ExportBtn->setEnabled(m_model.DeckLoaded);
     if (m_model.WordCount < 0)
         return;
     DicList->setUpdatesEnabled(false);
@@ -783,7 +783,7 @@ bool TSetupForm::eventFilter(QObject* watched, QEvent* event) {
          event->type() == QEvent::Drop)) {
         auto* drop = static_cast<QDropEvent*>(event);
         const QList<QUrl> urls = drop->mimeData()->urls();
-        const bool file = m_model.DeckLoaded && urls.size() == 1 && urls.first().isLocalFile();
+        const bool file = urls.size() == 1 && urls.first().isLocalFile();
         if (file) {
             drop->acceptProposedAction();
             if (event->type() == QEvent::Drop) {
@@ -918,8 +918,6 @@ void TSetupForm::DelBtnClick() {
 }
 
 void TSetupForm::ImportBtnClick() {
-    if (!m_model.DeckLoaded)
-        return;
     QFileDialog dialog(this);
     platform::prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("IDialog"));
@@ -933,16 +931,24 @@ void TSetupForm::ImportBtnClick() {
 }
 
 void TSetupForm::importWords(const QString& path) {
-    if (!m_model.DeckLoaded)
-        return;
     TImportForm form(m_model, this);
     if (form.importFile(path))
+        imported(form);
+}
+
+void TSetupForm::imported(const TImportForm& form) {
+    if (form.newDeck().isEmpty()) {
         refillKeepingPlace(-1);
+        return;
+    }
+    // The new deck is the one OK opens.
+    FNameEdit->setFileName(QDir::toNativeSeparators(form.newDeck()));
+    platform::showNotice(this, QStringLiteral("Словарь %1 создан. Он откроется, когда вы нажмёте "
+                                              "OK.")
+                                   .arg(form.newDeck()));
 }
 
 void TSetupForm::PasteBtnClick() {
-    if (!m_model.DeckLoaded)
-        return;
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty()) {
         platform::showNotice(this, QStringLiteral("В буфере обмена нет текста: скопируйте "
@@ -951,7 +957,7 @@ void TSetupForm::PasteBtnClick() {
     }
     TImportForm form(m_model, this);
     if (form.importText(text))
-        refillKeepingPlace(-1);
+        imported(form);
 }
 
 void TSetupForm::ExportBtnClick() {

@@ -16,6 +16,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TColorComboBox;
+class TImportForm;
 class TEditForm;
 class TFilenameEdit;
 class TSpinEdit;
@@ -71,6 +72,8 @@ public:
     // import dialog; the deck's words out to a file for other programs.
     void ImportBtnClick();
     void importWords(const QString& path);
+    // After the import dialog: the list refilled, or the new deck made there put in "Файл".
+    void imported(const TImportForm& form);
     void PasteBtnClick();
     void ExportBtnClick();
     // Only the rows whose kanji, kana or translation hold the search text are shown.

@@ -1,6 +1,7 @@
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "dialogs/usetup.h"
+#include "model/deckcodec.h"
 #include "model/history.h"
 #include "model/trainermodel.h"
 #include "platform/fontdialog.h"
@@ -870,4 +871,46 @@ TEST_F(SetupFixture, ClosingTheImportDialogLeavesALargeReadingBehind) {
     form.startText(s("猫\tねこ\tкошка\n"));
     form.waitForWork();
     EXPECT_EQ(form.SummaryLab->text(), s("добавлено 1, обновлено 0, пропущено 0"));
+}
+
+// "В новый словарь…": a list made into a deck of its own, which "Файл" then names for OK to
+// open; a file that is there is never replaced.
+TEST_F(SetupFixture, ImportIntoANewDeck) {
+    loadWords({word("本", "ほん", "книга")});
+    model.Dictionary = dir.file(s("d.sb"));
+    show();
+    form.PControl->setCurrentIndex(1);
+    dir.write(s("words.txt"), "犬\tいぬ\tсобака\nありがとう\tありがとう\tспасибо\n");
+    dir.write(s("taken.sb"), deckbytes::le(QStringLiteral("*0\r\n")));
+    const auto importInto = [&](const QString& deckName, bool made) {
+        ScriptedAnswerer answers;
+        answers.expectDialog(s("ImportForm"), [&](QDialog& d) {
+            auto& import = static_cast<TImportForm&>(d);
+            import.waitForWork();
+            EXPECT_TRUE(import.NewDeckBtn->isEnabled());
+            answers.expectDialog(s("NewDeckDialog"), [&](QDialog& files) {
+                auto& dialog = static_cast<QFileDialog&>(files);
+                EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+                          QDir(dir.path()).canonicalPath());
+                dialog.selectFile(deckName);
+                return int(QDialog::Accepted);
+            });
+            if (!made)
+                answers.expectError(s("Файл ") + deckName + s(" уже есть: выберите новое имя."));
+            import.NewDeckBtn->click();
+            return made ? d.result() : int(QDialog::Rejected);
+        });
+        if (made)
+            answers.expectNotice(s("Словарь ") + deckName +
+                                 s(" создан. Он откроется, когда вы нажмёте OK."));
+        form.importWords(dir.file(s("words.txt")));
+    };
+    importInto(dir.file(s("taken.sb")), false);
+    EXPECT_EQ(dir.read(s("taken.sb")), deckbytes::le(QStringLiteral("*0\r\n")));
+    importInto(dir.file(s("new.sb")), true);
+    EXPECT_EQ(form.FNameEdit->FileName(), dir.file(s("new.sb")));
+    EXPECT_EQ(model.WordCount, 1); // the open deck as it was
+    EXPECT_EQ(
+        deckcodec::parse(dir.read(s("new.sb"))).dict.Words,
+        (std::vector<TDictRec>{word("犬", "いぬ", "собака"), word("", "ありがとう", "спасибо")}));
 }
