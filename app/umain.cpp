@@ -320,6 +320,10 @@ void TForm2::createMenus() {
     N9 = addRadio(PopupMenu1, orderGroup, "N9", QStringLiteral("Последовательно"));
     N9->setChecked(true);
     N12 = addRadio(PopupMenu1, orderGroup, "N12", QStringLiteral("Интервально"));
+    N12->setToolTip(QStringLiteral("Карточки по памяти: слово приходит снова, когда вы начинаете "
+                                   "его забывать; новых слов в день не больше, чем задано в "
+                                   "настройках."));
+    PopupMenu1->setToolTipsVisible(true);
     addSeparator(PopupMenu1, "N2");
     N13 = PopupMenu1->addAction(QStringLiteral("Статистика"));
     N13->setObjectName(QStringLiteral("N13"));

@@ -337,9 +337,18 @@ void TSetupForm::createSettingsTab(QWidget* page) {
     RandomCB = makeRadio(GroupBox2, "RandomCB", QStringLiteral("Случайно"), 6, 15);
     OneByOneCB = makeRadio(GroupBox2, "OneByOneCB", QStringLiteral("По порядку"), 104, 15);
     IntervalCB = makeRadio(GroupBox2, "IntervalCB", QStringLiteral("Интервально"), 6, 32);
-    makeLabel(GroupBox3, QStringLiteral("Новых слов в день"), 8, 90);
+    IntervalCB->setToolTip(QStringLiteral(
+        "Карточки по памяти: слово приходит снова, когда вы начинаете его забывать; забытое за "
+        "день возвращается через десять минут. Учится на ваших ответах."));
+    QLabel* newWords = makeLabel(GroupBox3, QStringLiteral("Новых слов в день"), 8, 90);
     NewWordsEdit = new TSpinEdit(GroupBox3);
     NewWordsEdit->setObjectName(QStringLiteral("NewWordsEdit"));
+    // It limits only the order by memory.
+    const QString newWordsTip = QStringLiteral(
+        "Сколько новых слов в день показывать, не больше, при порядке «Интервально». "
+        "Другие порядки показывают все слова.");
+    for (QWidget* w : {static_cast<QWidget*>(newWords), static_cast<QWidget*>(NewWordsEdit)})
+        w->setToolTip(newWordsTip);
     NewWordsEdit->setGeometry(124, 87, 44, 21);
     NewWordsEdit->setRange(0, 9999);
 }

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The other readings the dialog offers.
     for (const importing::Encoding e :
          {importing::Encoding::ShiftJis, importing::Encoding::EucJp, importing::Encoding::Utf16LE})
-        (void)importing::parseDelimited(importing::decode(bytes, e).text, QChar(u','));
+        for (const QString& sep : {QStringLiteral(","), QStringLiteral(" — ")})
+            (void)importing::parseDelimited(importing::decode(bytes, e).text, sep);
     return 0;
 }

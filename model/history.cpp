@@ -104,41 +104,23 @@ Statement& bindReview(Statement& insert, const Review& r) {
 
 // What SQLite's result code means, in Russian, with SQLite's own words after it.
 QString sqliteText(int rc, const char* message) {
-    QString what;
-    switch (rc & 0xFF) {
-    case SQLITE_CANTOPEN:
-        what = QStringLiteral("не удалось открыть файл базы данных");
-        break;
-    case SQLITE_READONLY:
-        what = QStringLiteral("файл базы данных доступен только для чтения");
-        break;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        what = QStringLiteral("нет прав на доступ к файлу");
-        break;
-    case SQLITE_FULL:
-        what = QStringLiteral("диск заполнен");
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        what = QStringLiteral("файл занят другой программой");
-        break;
-    case SQLITE_IOERR:
-        what = QStringLiteral("ошибка чтения или записи файла");
-        break;
-    case SQLITE_CORRUPT:
-        what = QStringLiteral("файл повреждён");
-        break;
-    case SQLITE_NOTADB:
-        what = QStringLiteral("файл не является базой данных");
-        break;
-    case SQLITE_NOMEM:
-        what = QStringLiteral("не хватает памяти");
-        break;
-    default:
-        what = QStringLiteral("ошибка базы данных");
-        break;
-    }
+    static const std::pair<int, const char*> meanings[] = {
+        {SQLITE_CANTOPEN, "не удалось открыть файл базы данных"},
+        {SQLITE_READONLY, "файл базы данных доступен только для чтения"},
+        {SQLITE_PERM, "нет прав на доступ к файлу"},
+        {SQLITE_AUTH, "нет прав на доступ к файлу"},
+        {SQLITE_FULL, "диск заполнен"},
+        {SQLITE_BUSY, "файл занят другой программой"},
+        {SQLITE_LOCKED, "файл занят другой программой"},
+        {SQLITE_IOERR, "ошибка чтения или записи файла"},
+        {SQLITE_CORRUPT, "файл повреждён"},
+        {SQLITE_NOTADB, "файл не является базой данных"},
+        {SQLITE_NOMEM, "не хватает памяти"},
+    };
+    QString what = QStringLiteral("ошибка базы данных");
+    for (const auto& [code, meaning] : meanings)
+        if ((rc & 0xFF) == code)
+            what = QString::fromUtf8(meaning);
     const QString detail = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
     return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + u')';
 }
