@@ -28,6 +28,10 @@ public:
             return QFileIconProvider::type(info);
         const QMimeType mime =
             m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        // A name that tells no type: its extension, as file managers name it.
+        if (mime.isDefault())
+            return info.suffix().isEmpty() ? QStringLiteral("Файл")
+                                           : QStringLiteral("Файл %1").arg(info.suffix().toUpper());
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
 
