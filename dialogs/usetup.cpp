@@ -381,11 +381,15 @@ void TSetupForm::createDeckTab(QWidget* page) {
     DicList->header()->setSectionsClickable(true);
     DicList->header()->setSortIndicatorShown(true);
     DicList->header()->setSortIndicator(KanjiCol, Qt::AscendingOrder);
+    // The header has already turned its indicator round when it tells of the click: the order
+    // the list was sorted in when the header was pressed is what the click turns.
     connect(DicList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const QHeaderView* header = DicList->header();
-        const bool turn = header->sortIndicatorSection() == column &&
-                          header->sortIndicatorOrder() == Qt::AscendingOrder;
+        const bool turn = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder;
         DicList->sortByColumn(column, turn ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(DicList->header(), &QHeaderView::sectionPressed, this, [this] {
+        m_sortColumn = DicList->header()->sortIndicatorSection();
+        m_sortOrder = DicList->header()->sortIndicatorOrder();
     });
     // A word's last ten reviews, read from the history when the tooltip is asked for.
     DicList->viewport()->installEventFilter(this);

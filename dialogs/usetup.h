@@ -154,4 +154,7 @@ private:
     QHash<QString, WordMemory> m_readMemories; // when the main window lends none
     qint64 m_listNow = 0;                      // the list's moment, for every row alike
     qint64 m_listShift = 0;
+    // The word list's order when its header was last pressed.
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

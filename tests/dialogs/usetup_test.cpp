@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -526,6 +527,24 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     EXPECT_EQ(column(0), s("鳥|猫|犬"));
     list->sortByColumn(2, Qt::AscendingOrder); // by translation
     EXPECT_EQ(column(0), s("猫|鳥|犬"));
+    // A click on a header sorts by it, the next click turns the order round, as the user does
+    // it with the mouse.
+    const auto clickHeader = [&](int c) {
+        QHeaderView* header = list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+    };
+    clickHeader(5);
+    const QString first = column(0);
+    clickHeader(5);
+    const QString second = column(0);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE((first == s("鳥|猫|犬") && second == s("犬|猫|鳥")) ||
+                (first == s("犬|猫|鳥") && second == s("鳥|猫|犬")))
+        << first.toStdString() << " / " << second.toStdString();
+    clickHeader(5);
+    EXPECT_EQ(column(0), first);
+    list->sortByColumn(2, Qt::AscendingOrder);
 
     // Sorted, a row still stands for its own word: 猫 switched off in the first row, 鳥 on in
     // the second, 犬 selected in the last.
@@ -545,6 +564,47 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     EXPECT_TRUE(model.Dict.Words[1].Active);
     EXPECT_TRUE(model.Dict.Words[2].Active);
     model.history = nullptr;
+}
+
+// The order chosen in the list holds while words are typed in with "Добавить ещё", and after.
+TEST_F(SetupFixture, TheListKeepsItsOrderWhileWordsAreAdded) {
+    std::vector<TDictRec> words = {word("一", "いち", "один"), word("二", "に", "два"),
+                                   word("三", "さん", "три")};
+    words[0].Attempts = 5;
+    words[2].Attempts = 9;
+    loadWords(words);
+    show();
+    form.PControl->setCurrentIndex(1);
+    QTreeWidget* list = form.DicList;
+    QHeaderView* header = list->header();
+    const auto click = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+    };
+    const auto kanji = [&] {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << row(i)->text(0);
+        return texts.join(u'|');
+    };
+    click();
+    click(); // most attempts first
+    EXPECT_EQ(kanji(), s("三|一|二"));
+    ScriptedAnswerer answers;
+    answers.expectDialog(s("EditForm"), [&](QDialog&) {
+        edit.JWrdEdit->setText(s("四"));
+        edit.KWrdEdit->setText(s("よん"));
+        QTest::mouseClick(edit.MoreBtn, Qt::LeftButton);
+        EXPECT_EQ(kanji(), s("三|一|二|四"));
+        edit.JWrdEdit->setText(s("五"));
+        edit.KWrdEdit->setText(s("ご"));
+        return int(QDialog::Accepted);
+    });
+    form.AddBtnClick();
+    EXPECT_EQ(kanji(), s("三|一|二|四|五"));
+    EXPECT_EQ(header->sortIndicatorSection(), 3);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list->currentItem(), row(4)); // the word just added
 }
 
 // Typing words in: Add starts in "Кандзи" whatever field had the focus last; a word already in
