@@ -874,13 +874,24 @@ void TSetupForm::refillKeepingPlace(int word) {
     const int scrolled = DicList->verticalScrollBar()->value();
     FillDeckList();
     DicList->verticalScrollBar()->setValue(scrolled);
-    for (int row = 0; word >= 0 && row < DicList->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = DicList->topLevelItem(row);
-        if (wordOf(item) == word) {
+    const int rows = DicList->topLevelItemCount();
+    for (int row = 0; word >= 0 && row < rows; ++row) {
+        if (wordOf(DicList->topLevelItem(row)) != word)
+            continue;
+        // A word the search hides gives its selection to the nearest row shown, the next first.
+        int shown = row;
+        for (int step = 1; DicList->topLevelItem(shown)->isHidden() && step < rows; ++step) {
+            if (row + step < rows && !DicList->topLevelItem(row + step)->isHidden())
+                shown = row + step;
+            else if (row - step >= 0 && !DicList->topLevelItem(row - step)->isHidden())
+                shown = row - step;
+        }
+        QTreeWidgetItem* item = DicList->topLevelItem(shown);
+        if (!item->isHidden()) {
             DicList->setCurrentItem(item);
             DicList->scrollToItem(item);
-            break;
         }
+        break;
     }
 }
 

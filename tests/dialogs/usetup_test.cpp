@@ -871,6 +871,17 @@ TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
         return int(QDialog::Rejected);
     });
     form.EditBtnClick();
+    // A word deleted from the filtered list: the next word the filter shows is selected (the
+    // word that took its place in the deck, 犬, is filtered out).
+    EXPECT_EQ(row(0)->text(0), s("猫"));
+    form.DicList->setCurrentItem(row(0));
+    answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"), Answer::Yes);
+    form.DelBtnClick();
+    EXPECT_EQ(shown(), s("子猫 黒猫 山猫"));
+    ASSERT_NE(form.DicList->currentItem(), nullptr);
+    EXPECT_FALSE(form.DicList->currentItem()->isHidden());
+    EXPECT_TRUE(form.DicList->currentItem()->isSelected());
+    EXPECT_EQ(form.DicList->currentItem()->text(0), s("子猫"));
 }
 
 TEST_F(SetupFixture, AnAnkiPackageBringsItsReviewsIntoTheHistoryOnce) {
