@@ -699,6 +699,8 @@ void TForm2::SetupBtnClick() {
         if (wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation != m_cardWord)
             ShowCard(true);
     }
+    // Words imported or deleted count at once, whatever the dialog closed with.
+    showCounts();
     // Fonts chosen in the dialog hold even after Cancel; an unchanged file is not rewritten.
     m.changed(TrainerModel::Change::Settings);
     if (result == QDialog::Accepted) {
@@ -819,13 +821,6 @@ void TForm2::openHandedOver(const QStringList& args) {
 void TForm2::importWords(const QString& path) {
     if (m_ended)
         return;
-    if (!m_model.DeckLoaded) {
-        reportDuringRun([this] {
-            platform::showNotice(this, QStringLiteral("Слова добавляются в открытый словарь: "
-                                                      "сначала откройте словарь в настройках."));
-        });
-        return;
-    }
     PauseTraining();
     // The file's past gradings go to the history: it is taken from its worker first.
     if (!m_historyTried)
@@ -835,6 +830,10 @@ void TForm2::importWords(const QString& path) {
         m_model.rebuildActiveList();
         reloadMemories();
         forgetMemoryLookup();
+        // The words went into a deck of their own: the trainer goes on with it.
+        if (!form.newDeck().isEmpty() && switchDeck(form.newDeck()) == DeckSwitch::Switched)
+            m_model.changed(TrainerModel::Change::Settings);
+        showCounts();
     }
     ResumeTraining();
 }

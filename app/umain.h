@@ -73,6 +73,8 @@ public:
     // session): writes the deck and the settings without any box, failures to standard error.
     // False when something could not be written. The window accepts any close after it.
     bool endWithoutQuestion();
+    // The clock the run reads (ms since 1970); tests drive it.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // The desktop session is ending: the files are written without any box; the program goes on
     // until it is told to end.
     void commitSessionData();
@@ -233,6 +235,7 @@ private:
     void FormCreate(const QString& deckPath);
     void setTrainingButtonsAfterLoad();
     bool cardOnShow() const;
+    qint64 nowMs() const;
     void onModelChanged(TrainerModel::Change what);
     // Writes the settings file; false with the reason in *error.
     bool writeSettings(QString* error);
@@ -261,6 +264,8 @@ private:
     void showBars(const TDictRec& w);
     // No word to show (a deck of none, or none switched on): the card is emptied.
     void clearCard();
+    // The status bar's counter (card, words switched on, words) and the deck's bar.
+    void showCounts();
     // The tray menu's order items as Style has it.
     void showOrder();
     // The label menu's choice of kind for the label it was opened on.
@@ -315,7 +320,8 @@ private:
     int m_cardTopKind = -1;
     qint64 m_cardShownAt = 0;
     qint64 m_pausedAt = 0; // while the run is paused: since when
-    QString m_cardWord;    // the word on the card (wordKey and translation), empty for none
+    std::function<qint64()> m_clock;
+    QString m_cardWord; // the word on the card (wordKey and translation), empty for none
     // While the first card is drawn at start its pictures are put off until the window's first
     // paint, so that the window never waits for them.
     bool m_hintAfterFirstPaint = false;

@@ -35,6 +35,10 @@ void TForm2::showAndRaise() {
     raise();
 }
 
+qint64 TForm2::nowMs() const {
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 bool TForm2::cardOnShow() const {
     const TrainerModel& m = m_model;
     return m.DeckLoaded && m.WordCount > 0 && m.CurrentPos >= 0 && m.CurrentPos < m.ActiveCount;
@@ -126,7 +130,7 @@ void TForm2::N12Click() {
 qint32 TForm2::chooseByMemory() {
     const TrainerModel& m = m_model;
     scheduler::Inputs in;
-    in.now = QDateTime::currentMSecsSinceEpoch();
+    in.now = nowMs();
     in.newPerDay = m.NewPerDay;
     in.newToday = scheduler::newWordsOn(m_memories, in.now);
     in.last = m.CurrentPos;
@@ -192,7 +196,7 @@ void TForm2::NextCard() {
 
 void TForm2::PauseTraining() {
     if (!m_model.Paused)
-        m_pausedAt = QDateTime::currentMSecsSinceEpoch();
+        m_pausedAt = nowMs();
     m_model.Paused = true;
     setWindowTitle(titleBase() + QStringLiteral("[Пауза]"));
     StartBtn->setEnabled(true);
@@ -205,7 +209,7 @@ void TForm2::ResumeTraining() {
     TrainerModel& m = m_model;
     // The answer time leaves out the pause (the options or statistics open over the card).
     if (m.Paused && m_pausedAt > 0 && m_cardShownAt > 0)
-        m_cardShownAt += std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - m_pausedAt);
+        m_cardShownAt += std::max<qint64>(0, nowMs() - m_pausedAt);
     m_pausedAt = 0;
     m.Paused = false;
     setWindowTitle(titleBase());
@@ -257,10 +261,18 @@ void TForm2::clearCard() {
     FBtn->setEnabled(false);
     setBar(ProgCurr, 0, 0);
     ProgCurr->setSpecialText(QString());
-    setBar(ProgAll, m_model.Dict.TotalAttempts, m_model.Dict.TotalMisses);
+    showCounts();
+}
+
+void TForm2::showCounts() {
+    const TrainerModel& m = m_model;
+    if (!m.DeckLoaded)
+        return;
+    const qint32 position = cardOnShow() ? m.CurrentPos + 1 : 0;
     SBar->setPanelText(
         kCounterPanel,
-        QStringLiteral("0/%1/%2").arg(m_model.ActiveCount).arg(std::max(m_model.WordCount, 0)));
+        QStringLiteral("%1/%2/%3").arg(position).arg(m.ActiveCount).arg(m.WordCount));
+    setBar(ProgAll, m.Dict.TotalAttempts, m.Dict.TotalMisses);
 }
 
 void TForm2::showOrder() {
@@ -317,13 +329,11 @@ void TForm2::ShowCard(bool newCard) {
         RBtn->setEnabled(true);
         FBtn->setEnabled(true);
         m_cardTopKind = kinds.top;
-        m_cardShownAt = QDateTime::currentMSecsSinceEpoch();
+        m_cardShownAt = nowMs();
     }
     showBars(w);
     m_cardWord = wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation;
-    SBar->setPanelText(
-        kCounterPanel,
-        QStringLiteral("%1/%2/%3").arg(m.CurrentPos + 1).arg(m.ActiveCount).arg(m.WordCount));
+    showCounts();
     // The client height: the card labels, the button panel, the status bar and the top panel.
     const int labels = Lab1->height() + Lab2->height() + (Lab3->isVisible() ? Lab3->height() : 0);
     setFixedHeight(labels + Panel5->height() + SBar->height() + Panel3->height());
@@ -439,7 +449,7 @@ void TForm2::recordReview(const TDictRec& word, bool remembered) {
     if (!m_history)
         return;
     Review r;
-    r.at = QDateTime::currentMSecsSinceEpoch();
+    r.at = nowMs();
     r.kanji = word.Kanji;
     r.kana = word.Kana;
     r.remembered = remembered;

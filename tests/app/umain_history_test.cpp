@@ -72,6 +72,30 @@ TEST_F(HistoryWindowFixture, EveryGradingAddsARowBesideTheDecksCounts) {
     f->endWithoutQuestion();
 }
 
+// The answer time runs from the card coming up to the grade, leaving out the time the run was
+// paused (the options open over the card).
+TEST_F(HistoryWindowFixture, TheAnswerTimeLeavesOutPauses) {
+    auto f = startManual("TopWordStyle=1");
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    f->setClock([&] { return now; });
+    f->ShowCard(true);
+    const TDictRec word =
+        f->model().Dict.Words[size_t(f->model().ActiveList[size_t(f->model().CurrentPos)])];
+    now += 2000;
+    ScriptedAnswerer answers;
+    answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog&) {
+        now += 236000; // the options open for four minutes
+        return int(QDialog::Rejected);
+    });
+    f->SetupBtnClick();
+    now += 1500;
+    f->RBtnClick();
+    const std::vector<Review> rows = f->history()->reviewsOf(word.Kanji, word.Kana);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].answerMs, 3500);
+    f->endWithoutQuestion();
+}
+
 // After the first paint the history is opened on a worker (a history another tool changed is
 // replayed there, away from the window); a grading that comes first waits for it and lands in it,
 // and the worker's own call later changes nothing.

@@ -8,6 +8,7 @@
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
 #include "tests/support/scriptedanswerer.h"
+#include "widgets/statusbar.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -260,6 +261,10 @@ TEST_F(HandOverFixture, AWordListHandedOverOrDroppedIsImported) {
     EXPECT_EQ(f->model().Dict.Words.back().Kanji, s("山"));
     EXPECT_EQ(f->model().ActiveCount, active + 1); // trained from now on
     EXPECT_FALSE(f->model().Paused);
+    // The status bar counts the new word at once.
+    EXPECT_TRUE(f->SBar->panelText(TForm2::kCounterPanel)
+                    .endsWith(QStringLiteral("/%1/%2").arg(active + 1).arg(words + 1)))
+        << f->SBar->panelText(TForm2::kCounterPanel).toStdString();
 
     // Dropped: a word list opens the import dialog, a deck is opened.
     const auto drop = [&](const QString& file) {

@@ -157,6 +157,17 @@ TEST_F(WindowFixture, TrayMenuItemsAndTheirMarks) {
     EXPECT_EQ(f->windowTitle(), s("Sorabi v.0.9.2 [d.sb] "));
 }
 
+// The tray menu marks the order the settings hold, the order by memory included.
+TEST_F(WindowFixture, TheTrayMenuMarksTheOrderLoaded) {
+    for (const auto& [keys, marked] :
+         {std::pair{"Style=0", "N8"}, {"Style=1", "N9"}, {"Style=2", "N12"}}) {
+        auto f = startWith(keys);
+        for (const QAction* a : {f->N8, f->N9, f->N12})
+            EXPECT_EQ(a->isChecked(), a->objectName() == QLatin1String(marked)) << keys;
+        f->endWithoutQuestion();
+    }
+}
+
 TEST_F(WindowFixture, CardRefreshesTheKindMenusTheCounterAndTheBars) {
     auto f = startWith("Style=1\nTopWordStyle=2\nBottomWordStyle=1");
     f->show();

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -33,7 +34,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QHeaderView>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -276,6 +276,22 @@ TEST_F(SetupFixture, LeavingTheFileFieldWithAMissingFileOffersANewDeck) {
     other.AppDir = dir.path();
     EXPECT_EQ(other.loadDeck(dir.file(QStringLiteral("new.sb"))).status, DeckLoadResult::Loaded);
     EXPECT_EQ(other.WordCount, 0);
+}
+
+// The file field's dialog starts in the deck's folder also for a bare name (found beside the
+// program, whatever the current folder), and takes the name of a deck that is not there yet.
+TEST_F(SetupFixture, TheFileFieldsDialogStartsInTheDecksFolder) {
+    dir.write(QStringLiteral("d.sb"), deckbytes::le(QStringLiteral("*0\r\n")));
+    model.Dictionary = QStringLiteral("d.sb");
+    show();
+    ScriptedAnswerer answers;
+    answers.expectDialog(QStringLiteral("OpenDialog"), [&](QDialog& d) {
+        auto& files = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(QDir(files.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        EXPECT_EQ(files.fileMode(), QFileDialog::AnyFile);
+        return int(QDialog::Rejected);
+    });
+    form.FNameEdit->browse();
 }
 
 // Enter in the file field presses OK without leaving the field: OK makes the same check, so a
