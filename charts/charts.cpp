@@ -39,23 +39,32 @@ QValueAxis* countAxis(double most) {
     return axis;
 }
 
-// Days 0..count-1 from first, labelled with dates at about six even steps.
-QCategoryAxis* dayAxis(qint64 first, int count) {
+// Points 0..count-1, each days long, from the day first, labelled with dates at about six even
+// steps.
+QCategoryAxis* dayAxis(qint64 first, int count, int days = 1) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(-0.5, count - 0.5);
     const int step = std::max(1, (count + 5) / 6);
-    const QString format = count > 400 ? QStringLiteral("MM.yyyy") : QStringLiteral("dd.MM");
+    const QString format =
+        qint64(count) * days > 400 ? QStringLiteral("MM.yyyy") : QStringLiteral("dd.MM");
     for (int i = 0; i < count; i += step)
-        axis->append(stats::dateOf(first + i).toString(format), i);
+        axis->append(stats::dateOf(first + qint64(i) * days).toString(format), i);
     axis->setStartValue(-0.5);
     return axis;
+}
+
+// How many days a bar stands for, so that a long period's bars stay apart: a day up to three
+// months, a week up to two years, four weeks beyond.
+int daysPerBar(size_t days) {
+    return days <= 92 ? 1 : days <= 731 ? 7 : 28;
 }
 
 QBarSet* barSet(const QString& name, const QColor& colour) {
     auto* set = new QBarSet(name);
     set->setColor(colour);
-    set->setBorderColor(colour);
+    // No outline: a thin bar's pen would spill over its neighbours.
+    set->setPen(Qt::NoPen);
     return set;
 }
 
@@ -78,19 +87,30 @@ QWidget* chartOf(std::initializer_list<QAbstractSeries*> series, QAbstractAxis* 
 QWidget* perDay(const stats::Summary& s, QWidget* parent) {
     QBarSet* remembered = barSet(QStringLiteral("Вспомнил"), kRemembered);
     QBarSet* missed = barSet(QStringLiteral("Не вспомнил"), kMissed);
+    // A bar a day, or a week or four of days for a long period.
+    const int days = daysPerBar(s.days.size());
+    // Counted back from today, so the last bar is the last whole week; the first may be part of
+    // one.
+    const qint64 size = qint64(s.days.size());
+    const qint64 bars = (size + days - 1) / days;
     int most = 0;
-    for (const stats::DayCount& d : s.days) {
-        *remembered << d.remembered;
-        *missed << d.missed;
-        most = std::max(most, d.total());
+    for (qint64 bar = 0; bar < bars; ++bar) {
+        const qint64 end = size - (bars - 1 - bar) * days;
+        int yes = 0, no = 0;
+        for (qint64 d = std::max<qint64>(0, end - days); d < end; ++d) {
+            yes += s.days[size_t(d)].remembered;
+            no += s.days[size_t(d)].missed;
+        }
+        *remembered << yes;
+        *missed << no;
+        most = std::max(most, yes + no);
     }
     auto* series = new QStackedBarSeries;
     series->append(remembered);
     series->append(missed);
     series->setBarWidth(0.8);
-    return chartOf({series},
-                   dayAxis(s.days.empty() ? s.today : s.days.front().day, int(s.days.size())), most,
-                   parent);
+    const qint64 firstDay = (s.days.empty() ? s.today : s.days.front().day) + size - bars * days;
+    return chartOf({series}, dayAxis(firstDay, int(bars), days), most, parent);
 }
 
 QWidget* known(const stats::Summary& s, QWidget* parent) {

@@ -163,6 +163,44 @@ TEST_F(StatsWindow, BarsStandWhereTheDaysAre) {
             << ago;
 }
 
+// The calendar names the months above the weeks they begin in and the weekdays at the left;
+// no name covers a square or another name.
+TEST(Calendar, MonthsAndWeekdaysAreNamedAroundTheSquares) {
+    const qint64 last = QDate(1970, 1, 1).daysTo(QDate(2026, 12, 13));
+    std::vector<stats::DayCount> days;
+    for (qint64 d = last - 364; d <= last; ++d)
+        days.push_back({d, 1, 0});
+    // As wide as it asks, and in a window narrower than that (the squares shrink).
+    for (const int width : {0, 600}) {
+        SCOPED_TRACE(width);
+        TCalendarView calendar;
+        calendar.resize(width > 0 ? QSize(width, calendar.sizeHint().height())
+                                  : calendar.sizeHint());
+        calendar.setDays(days);
+        QStringList texts;
+        std::vector<QRect> rects;
+        for (const TCalendarView::Label& label : calendar.labels()) {
+            texts << label.text;
+            rects.push_back(label.rect);
+        }
+        EXPECT_EQ(texts.join(u' '),
+                  QString::fromUtf8("янв фев мар апр май июн июл авг сен окт ноя дек Пн Ср Пт"));
+        for (size_t a = 0; a < rects.size(); ++a) {
+            EXPECT_TRUE(calendar.rect().contains(rects[a])) << texts[qsizetype(a)].toStdString();
+            for (size_t b = a + 1; b < rects.size(); ++b)
+                EXPECT_FALSE(rects[a].intersects(rects[b])) << a << " " << b;
+            for (int i = 0; i < int(days.size()); ++i)
+                ASSERT_FALSE(rects[a].intersects(calendar.cellRect(i))) << a << " day " << i;
+        }
+        // A month's name stands over the week its first day is in.
+        const int firstOfMarch = int(QDate(2026, 1, 1).daysTo(QDate(2026, 3, 1)) +
+                                     QDate(2025, 12, 14).daysTo(QDate(2026, 1, 1)));
+        EXPECT_EQ(rects[2].left(), calendar.cellRect(firstOfMarch).left());
+        EXPECT_TRUE(calendar.rect().contains(calendar.cellRect(0)));
+        EXPECT_TRUE(calendar.rect().contains(calendar.cellRect(int(days.size()) - 1)));
+    }
+}
+
 TEST_F(StatsWindow, AnEmptyHistorySaysSo) {
     for (const bool fileThere : {false, true}) {
         if (fileThere) {
