@@ -1,6 +1,7 @@
 #include "dialogs/ustats.h"
 
 #include "charts/chartsapi.h"
+#include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
@@ -55,7 +56,7 @@ charts::MakeChart chartMaker(QString* why) {
                     break;
                 library.unload();
             }
-            failure = library.errorString();
+            failure = platform::inRussian(library.errorString());
         }
     }
     if (!maker && why)

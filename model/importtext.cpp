@@ -723,7 +723,7 @@ std::optional<Vocabulary> readKvtmlFrom(QXmlStreamReader& xml, QString* why) {
     }
     if (!isKvtml || xml.hasError()) {
         if (why)
-            *why = xml.hasError() ? xml.errorString() : QStringLiteral("not a kvtml document");
+            *why = xml.hasError() ? xml.errorString() : QStringLiteral("это не словарь KWordQuiz / Parley");
         return std::nullopt;
     }
     return v;

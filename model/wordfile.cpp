@@ -22,6 +22,14 @@ std::optional<WordFile> refused(QString* why, const QString& text) {
     return std::nullopt;
 }
 
+// The XML reader's English words about a fault, said in Russian with them after it.
+QString xmlFault(const QString& english) {
+    for (const QChar c : english)
+        if (c.script() == QChar::Script_Cyrillic)
+            return english;
+    return QStringLiteral("ошибка в разметке XML (%1)").arg(english);
+}
+
 QString tooLargeText() {
     return QStringLiteral("Файл распаковывается больше чем в %1 МБ.")
         .arg(kMaxUnpackedBytes / (1024 * 1024));
@@ -467,9 +475,9 @@ std::optional<WordFile> readMnemosyneCards(QByteArrayView bytes, QString* why) {
         }
     }
     if (!isCardSet || xml.hasError())
-        return failWith(
-            QStringLiteral("Файл cards.xml повреждён: %1")
-                .arg(xml.hasError() ? xml.errorString() : QStringLiteral("это не набор карточек")));
+        return failWith(QStringLiteral("Файл cards.xml повреждён: %1")
+                            .arg(xml.hasError() ? xmlFault(xml.errorString())
+                                                : QStringLiteral("это не набор карточек")));
     if (!file.counts.empty())
         file.counts.resize(file.table.rows.size());
     return file;
@@ -490,7 +498,7 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
         QString reason;
         auto v = readKvtml(bytes, &reason);
         if (!v)
-            return refused(why, QStringLiteral("Файл .kvtml повреждён: %1").arg(reason));
+            return refused(why, QStringLiteral("Файл .kvtml повреждён: %1").arg(xmlFault(reason)));
         WordFile file;
         file.kind = FileKind::Kvtml;
         file.table = std::move(v->table);

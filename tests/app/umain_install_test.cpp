@@ -144,7 +144,7 @@ TEST_F(HandOverFixture, ADeckThatCannotBeLoadedLeavesTheOpenDeckAsItWas) {
     dir.write(QStringLiteral("words.zip"), QByteArray("PK\x03\x04\x14\0\0\0", 8));
     dir.write(QStringLiteral("program"), QByteArray("\x7f"
                                                     "ELF\x02\x01\x01\0\0\0",
-                                                    12));
+                                                    10));
     dir.write(QStringLiteral("held.sb"), fourWords());
     dir.write(QStringLiteral("locked.sb"), fourWords());
     platform::FileInUseLock otherCopy;
