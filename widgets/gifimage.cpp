@@ -290,7 +290,7 @@ TGIFImage::~TGIFImage() = default;
 void TGIFImage::LoadGifFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(file.errorString());
+        fail(platform::inRussian(file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(kStreamReadError);

@@ -133,6 +133,35 @@ TEST(AnkiPackage, ReadsNotesCountsAndReviewsOfAnyCollection) {
     EXPECT_FALSE(reviews[1].answerMs);
 }
 
+// A core-vocabulary package writes a word of kana alone in its kanji field: imported into a
+// deck that holds the word without kanji, it adds no second one.
+TEST(AnkiPackage, KanaInTheKanjiFieldAddsNoDuplicate) {
+    const QByteArray core = collectionOf(
+        "INSERT INTO col VALUES (1, '{\"7\": {\"flds\": [{\"name\": \"Vocabulary-Kanji\", "
+        "\"ord\": 0}, {\"name\": \"Vocabulary-Furigana\", \"ord\": 1}, {\"name\": "
+        "\"Vocabulary-Kana\", \"ord\": 2}, {\"name\": \"Vocabulary-English\", \"ord\": 3}]}}');"
+        "INSERT INTO notes VALUES (10, 7, 'ありがとう\x1fありがとう\x1fありがとう\x1fthank you'),"
+        " (11, 7, '日本\x1f日本[にほん]\x1fにほん\x1fJapan');"
+        "INSERT INTO cards VALUES (100, 10, 2), (110, 11, 2);");
+    const auto file = read(zipOf({{s("collection.anki2"), core}}));
+    ASSERT_TRUE(file);
+    const std::vector<TDictRec> words = wordsOf(*file, guessRoles(file->table));
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].Kanji, QString());
+    EXPECT_EQ(words[0].Kana, s("ありがとう"));
+    EXPECT_EQ(words[1].Kana, s("にほん")); // the kana column, not the furigana one
+    TDictRec thanks;
+    thanks.Kana = s("ありがとう");
+    thanks.Translation = s("спасибо");
+    std::vector<TDictRec> deck = {thanks};
+    const Outcome o = merge(deck, words, true);
+    EXPECT_EQ(o.added, 1);
+    EXPECT_EQ(o.skipped, 1);
+    ASSERT_EQ(deck.size(), 2u);
+    EXPECT_EQ(deck[0].Translation, s("спасибо"));
+    EXPECT_EQ(deck[1].Kanji, s("日本"));
+}
+
 TEST(AnkiPackage, HostileOrDamagedPackagesAreRefusedWithAReason) {
     const QByteArray good = collectionOf(kTwoWords);
     QByteArray cut = zstdOf(good);
