@@ -86,8 +86,13 @@ private:
     bool m_prepared = false;
 };
 
-// A review's columns of "INSERT INTO reviews(id, at, kanji, kana, remembered, shown,
-// answer_ms, source)" but the word's (3 and 4), which the callers bind as suits them.
+// A review, unless its id is there already (a transaction made again adds nothing twice).
+constexpr const char* kInsertReview = "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, "
+                                      "remembered, shown, answer_ms, source) "
+                                      "VALUES(?, ?, ?, ?, ?, ?, ?, ?)";
+
+// A review's columns of kInsertReview but the word's (3 and 4), which the callers bind as suits
+// them.
 Statement& bindReview(Statement& insert, const Review& r) {
     insert.bind(1, r.id.isEmpty() ? ReviewHistory::newId() : r.id).bind(2, r.at);
     insert.bind(5, qint64(r.remembered));
@@ -586,8 +591,7 @@ bool ReviewHistory::add(const Review& review) {
             return false;
         qint64 changes = 0, derived = 0;
         bool ok = readMarks(m_db, &changes, &derived);
-        Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
-                               "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement insert(m_db, kInsertReview);
         bindReview(insert, r).bind(3, r.kanji).bind(4, r.kana);
         ok = ok && insert.step() == SQLITE_DONE;
         const bool inserted = ok && sqlite3_changes(m_db) > 0;
@@ -650,8 +654,7 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
             return false;
         qint64 changes = 0, derived = 0;
         bool ok = readMarks(m_db, &changes, &derived);
-        Statement insert(m_db, "INSERT OR IGNORE INTO reviews(id, at, kanji, kana, remembered, "
-                               "shown, answer_ms, source) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement insert(m_db, kInsertReview);
         // The counting trigger would run once a row: it is left out for the while (inside the
         // transaction, so it is back whatever happens) and the count is added once.
         ok = ok && exec("DROP TRIGGER IF EXISTS reviews_inserted");
