@@ -158,17 +158,27 @@ QWidget* holds(const stats::Summary& s, QWidget* parent) {
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget*
-sorabi_make_chart(charts::Chart chart, const stats::Summary& summary, QWidget* parent) {
-    switch (chart) {
-    case charts::Chart::PerDay:
-        return perDay(summary, parent);
-    case charts::Chart::Known:
-        return known(summary, parent);
-    case charts::Chart::Forecast:
-        return forecast(summary, parent);
-    case charts::Chart::Holds:
-        return holds(summary, parent);
+// The plugin's one object: the charts of the window "Статистика".
+class ChartsPlugin : public QObject, public charts::ChartMaker {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID SORABI_CHARTS_IID)
+    Q_INTERFACES(charts::ChartMaker)
+
+public:
+    QWidget* make(charts::Chart chart, const stats::Summary& summary,
+                  QWidget* parent) const override {
+        switch (chart) {
+        case charts::Chart::PerDay:
+            return perDay(summary, parent);
+        case charts::Chart::Known:
+            return known(summary, parent);
+        case charts::Chart::Forecast:
+            return forecast(summary, parent);
+        case charts::Chart::Holds:
+            return holds(summary, parent);
+        }
+        return nullptr;
     }
-    return nullptr;
-}
+};
+
+#include "charts.moc"

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QLibrary>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -34,30 +33,18 @@ QString& chartsFolderForTests() {
     return folder;
 }
 
-// The plot plugin, loaded on first use and kept; null (with why) when it cannot be loaded.
-charts::MakeChart chartMaker(QString* why) {
-    static charts::MakeChart maker = nullptr;
+// The plot plugin, loaded on first use and kept; null (with why) when it cannot be used.
+const charts::ChartMaker* chartMaker(QString* why) {
+    static const charts::ChartMaker* maker = nullptr;
     static QString failure;
     static bool tried = false;
-    // Loaded for the rest of the run: the object going at exit does not unload the library.
-    static QLibrary library;
     if (!tried) {
         tried = true;
         QStringList folders;
         if (!chartsFolderForTests().isEmpty())
             folders << chartsFolderForTests();
         folders << QCoreApplication::applicationDirPath() << QStringLiteral(SORABI_CHARTS_FOLDER);
-        for (const QString& folder : folders) {
-            library.setFileName(QDir(folder).filePath(QLatin1String(charts::kPluginName)));
-            if (library.load()) {
-                maker =
-                    reinterpret_cast<charts::MakeChart>(library.resolve(charts::kMakeChartSymbol));
-                if (maker)
-                    break;
-                library.unload();
-            }
-            failure = platform::inRussian(library.errorString());
-        }
+        maker = charts::loadChartMaker(folders, &failure);
     }
     if (!maker && why)
         *why = failure;
@@ -355,15 +342,15 @@ void TStatsForm::showFigures(const stats::Summary& summary, int generation) {
 
 QWidget* TStatsForm::makePlot(int tab) {
     QString why;
-    const charts::MakeChart make = chartMaker(&why);
+    const charts::ChartMaker* maker = chartMaker(&why);
     QWidget* page = Pages[size_t(tab)];
-    if (!make)
+    if (!maker)
         return centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page);
     const charts::Chart chart = tab == PerDayTab     ? charts::Chart::PerDay
                                 : tab == KnownTab    ? charts::Chart::Known
                                 : tab == ForecastTab ? charts::Chart::Forecast
                                                      : charts::Chart::Holds;
-    QWidget* plot = make(chart, m_summary, page);
+    QWidget* plot = maker->make(chart, m_summary, page);
     plot->setObjectName(QStringLiteral("Plot%1").arg(tab));
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& at) {

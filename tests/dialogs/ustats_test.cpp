@@ -1,6 +1,7 @@
 // The window "Статистика" on a crafted history with a fixed clock: its figures, the plots drawn
 // where the days are (at the device pixel ratio the executable runs at), the empty history, the
 // period choice and saving a plot.
+#include "charts/chartsapi.h"
 #include "dialogs/ustats.h"
 
 #include "tests/support/scriptedanswerer.h"
@@ -199,6 +200,26 @@ TEST(Calendar, MonthsAndWeekdaysAreNamedAroundTheSquares) {
         EXPECT_TRUE(calendar.rect().contains(calendar.cellRect(0)));
         EXPECT_TRUE(calendar.rect().contains(calendar.cellRect(int(days.size()) - 1)));
     }
+}
+
+// The plot plugin is taken only when it implements this program's interface: one left by an
+// earlier version (another interface id) is refused, named, and never called.
+TEST(ChartsPlugin, AStalePluginIsRefused) {
+    QString why;
+    EXPECT_EQ(charts::loadChartMaker({QStringLiteral(SORABI_STALE_CHARTS_DIR)}, &why), nullptr);
+    EXPECT_TRUE(why.contains(QStringLiteral("от другой версии программы"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("Sorabi.Charts.ChartMaker/1"))) << why.toStdString();
+    // Found after a stale one, the program's own is taken.
+    const charts::ChartMaker* maker = charts::loadChartMaker(
+        {QStringLiteral(SORABI_STALE_CHARTS_DIR), QStringLiteral(SORABI_CHARTS_DIR)}, &why);
+    ASSERT_NE(maker, nullptr) << why.toStdString();
+    QWidget parent;
+    stats::Summary summary;
+    summary.forecast.fill(1);
+    summary.holds.fill(1);
+    EXPECT_NE(maker->make(charts::Chart::Holds, summary, &parent), nullptr);
+    EXPECT_EQ(charts::loadChartMaker({QStringLiteral("/nonexistent")}, &why), nullptr);
+    EXPECT_EQ(why, QStringLiteral("модуль графиков не найден"));
 }
 
 TEST_F(StatsWindow, AnEmptyHistorySaysSo) {
