@@ -9,6 +9,7 @@
 #include "model/history.h"
 #include "model/settings.h"
 #include "model/wordfile.h"
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/inistore.h"
@@ -178,8 +179,8 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
 TForm2::~TForm2() {
     platform::setModalWatcher(nullptr);
     // The history's worker posts to this window when done: it is let finish first.
-    if (m_historyOpening.valid())
-        m_historyOpening.wait();
+    if (m_historyOpening)
+        m_historyOpening->waitForFinished();
     m_model.onChange = nullptr;
     m_model.history = nullptr;
     m_model.memories = nullptr;
@@ -467,20 +468,20 @@ void TForm2::startReadingDeck(const QString& deckPath) {
     if (path.isEmpty())
         return;
     m_earlyDeckFile = m_model.resolveDeckPath(path);
-    m_earlyDeck = std::async(std::launch::async,
-                             [file = m_earlyDeckFile] { return TrainerModel::readDeckFile(file); });
+    m_earlyDeck = platform::runInBackground(
+        [file = m_earlyDeckFile] { return TrainerModel::readDeckFile(file); });
 }
 
 bool TForm2::LoadDeck(const QString& path) {
     DeckLoadResult result;
-    if (m_earlyDeck.valid()) {
-        std::future<TrainerModel::ReadDeck> early = std::move(m_earlyDeck);
+    if (m_earlyDeck) {
+        QFuture<TrainerModel::ReadDeck> early = std::move(*m_earlyDeck);
+        m_earlyDeck.reset();
         if (!path.isEmpty() && m_model.resolveDeckPath(path) == m_earlyDeckFile) {
-            result = m_model.loadDeck([&] { return early.get(); });
+            result = m_model.loadDeck([&] { return early.takeResult(); });
         } else {
             // Another deck after all: the early read lets go of its file first.
-            early.wait();
-            early = {};
+            early.takeResult();
             result = m_model.loadDeck(path);
         }
     } else {

@@ -8,11 +8,11 @@
 #include "platform/frameplacement.h"
 #include "platform/paths.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QWidget>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -295,13 +295,13 @@ private:
     // The deck the program starts on, read and parsed on another thread while the widgets are
     // built; LoadDeck takes it when asked for that file.
     void startReadingDeck(const QString& deckPath);
-    std::future<TrainerModel::ReadDeck> m_earlyDeck;
+    std::optional<QFuture<TrainerModel::ReadDeck>> m_earlyDeck; // a read started at creation
     QString m_earlyDeckFile;
     // The review history: opened after the first paint (or at the first grading before it); a
     // history that cannot be opened or written is reported once and training goes on.
     void recordReview(const TDictRec& word, bool remembered);
     std::unique_ptr<ReviewHistory> m_history;
-    std::future<std::unique_ptr<ReviewHistory>> m_historyOpening;
+    std::optional<QFuture<std::unique_ptr<ReviewHistory>>> m_historyOpening;
     bool m_historyTried = false;
     bool m_historyFailureReported = false;
     // The order by memory: the next card's position, and the cards shown in this run (for

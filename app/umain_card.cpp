@@ -8,6 +8,7 @@
 #include "model/kindfont.h"
 #include "model/runrules.h"
 #include "model/scheduler.h"
+#include "platform/background.h"
 #include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
@@ -392,9 +393,9 @@ void TForm2::paintEvent(QPaintEvent* event) {
 }
 
 void TForm2::startOpeningHistory() {
-    if (m_historyTried || m_ended || m_historyOpening.valid())
+    if (m_historyTried || m_ended || m_historyOpening)
         return;
-    m_historyOpening = std::async(std::launch::async, [this, file = m_layout.historyFile] {
+    m_historyOpening = platform::runInBackground([this, file = m_layout.historyFile] {
         auto history = std::make_unique<ReviewHistory>();
         history->open(file);
         // The window waits for this thread before it goes (see the destructor).
@@ -409,8 +410,9 @@ void TForm2::openHistory() {
     m_historyTried = true;
     std::unique_ptr<ReviewHistory> history;
     const QString file = m_layout.historyFile;
-    if (m_historyOpening.valid()) {
-        history = m_historyOpening.get();
+    if (m_historyOpening) {
+        history = m_historyOpening->takeResult();
+        m_historyOpening.reset();
     } else {
         history = std::make_unique<ReviewHistory>();
         history->open(file);

@@ -1,10 +1,10 @@
 #include "dialogs/uimport.h"
-#include "model/deckcodec.h"
-#include "platform/atomicfile.h"
-#include "platform/filedialog.h"
-#include <QFileDialog>
 
+#include "model/deckcodec.h"
 #include "model/trainermodel.h"
+#include "platform/atomicfile.h"
+#include "platform/background.h"
+#include "platform/filedialog.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
@@ -12,8 +12,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +27,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
-#include <thread>
 
 namespace {
 
@@ -75,23 +77,6 @@ QString separatorText(const QString& sep) {
 
 } // namespace
 
-namespace {
-
-// Readings left running by dialogs that went; the program waits for them as it ends, so none
-// runs while the toolkit is torn down.
-std::vector<std::future<void>>& abandoned() {
-    static std::vector<std::future<void>> workers;
-    return workers;
-}
-
-void waitForAbandoned() {
-    for (std::future<void>& worker : abandoned())
-        worker.wait();
-    abandoned().clear();
-}
-
-} // namespace
-
 struct TImportForm::Result {
     std::shared_ptr<const importing::WordFile> file;
     QString error;
@@ -103,8 +88,6 @@ struct TImportForm::Result {
 };
 
 TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
-    static const bool waitsAtExit = (qAddPostRoutine(waitForAbandoned), true);
-    Q_UNUSED(waitsAtExit);
     setObjectName(QStringLiteral("ImportForm"));
     setWindowTitle(QStringLiteral("Импорт слов"));
     resize(600, 420);
@@ -185,16 +168,11 @@ TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent)
 }
 
 TImportForm::~TImportForm() {
-    // A reading still under way is told to stop and left to end by itself (it owns what it
-    // reads and posts nothing once cancelled): closing the dialog never waits for a large file.
+    // A reading still under way is told to stop and left to end by itself on the program's
+    // thread pool (it owns what it reads and posts nothing once cancelled; the pool is waited for
+    // as the program ends): closing the dialog never waits for a large file.
     if (m_cancel)
         m_cancel->store(true);
-    std::erase_if(abandoned(), [](const std::future<void>& w) {
-        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    for (std::future<void>& worker : m_workers)
-        if (worker.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            abandoned().push_back(std::move(worker));
 }
 
 bool TImportForm::importFile(const QString& path) {
@@ -235,16 +213,14 @@ void TImportForm::startWork(bool reread) {
     NewDeckBtn->setEnabled(false);
     Progress->show();
     SummaryLab->setText(reread ? QStringLiteral("Чтение…") : QStringLiteral("Подсчёт…"));
-    std::erase_if(m_workers, [](const std::future<void>& w) {
-        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
+    std::erase_if(m_workers, [](const QFuture<void>& w) { return w.isFinished(); });
     importing::ReadOptions options;
     // The user's choices hold once the file has been read with the guessed ones.
     if (reread && m_file && m_file->kind == importing::FileKind::Text) {
         options.encoding = Encoding(EncodingBox->currentData().toInt());
         options.separator = SeparatorBox->currentData().toString();
     }
-    std::packaged_task<void()> task(
+    m_workers.push_back(platform::runInBackground(
         [self = QPointer<TImportForm>(this), generation, reread, options, cancel = m_cancel,
          path = m_path, text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
          file = reread ? nullptr : m_file, roles = reread ? std::vector<Role>() : chosenRoles(),
@@ -292,14 +268,12 @@ void TImportForm::startWork(bool reread) {
                         self->showResult(result, generation);
                 },
                 Qt::QueuedConnection);
-        });
-    m_workers.push_back(task.get_future());
-    std::thread(std::move(task)).detach();
+        }));
 }
 
 void TImportForm::waitForWork() {
-    for (std::future<void>& worker : m_workers)
-        worker.wait();
+    for (QFuture<void>& worker : m_workers)
+        worker.waitForFinished();
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
@@ -510,15 +484,20 @@ void TImportForm::writeReviews() {
     Progress->show();
     SummaryLab->setText(QStringLiteral("Запись истории повторений…"));
     ReviewHistory* history = m_model.history;
-    auto written = std::async(std::launch::async, [history, &reviews, this] {
-        return history->addMany(reviews, &m_reviewsAdded);
-    });
-    while (written.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        QCoreApplication::processEvents();
+    QFuture<bool> written = platform::runInBackground(
+        [history, &reviews, this] { return history->addMany(reviews, &m_reviewsAdded); });
+    // The dialog is drawn and moved meanwhile, as a modal dialog's own loop would; it is not
+    // closed under the writing (reject waits for it).
+    QFutureWatcher<bool> watcher;
+    QEventLoop waiting;
+    connect(&watcher, &QFutureWatcher<bool>::finished, &waiting, &QEventLoop::quit);
+    watcher.setFuture(written);
+    if (!written.isFinished())
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
     m_writing = false;
     Progress->hide();
     CancelBtn->setEnabled(true);
-    if (!written.get())
+    if (!written.result())
         platform::showError(
             this, QStringLiteral("Повторения не записаны в историю: %1").arg(history->error()));
     // The window's memories are read again from the history.

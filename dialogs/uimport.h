@@ -3,8 +3,8 @@
 #include "model/wordfile.h"
 
 #include <QDialog>
+#include <QFuture>
 #include <atomic>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -93,5 +93,5 @@ private:
     bool m_writing = false;
     int m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_cancel;
-    std::vector<std::future<void>> m_workers;
+    std::vector<QFuture<void>> m_workers;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/ustats.h"
 
 #include "charts/chartsapi.h"
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
@@ -252,8 +253,8 @@ TStatsForm::TStatsForm(StatsSource source, QWidget* parent)
 
 TStatsForm::~TStatsForm() {
     // A worker posts to this window when done: each is let finish first.
-    for (std::future<void>& worker : m_workers)
-        worker.wait();
+    for (QFuture<void>& worker : m_workers)
+        worker.waitForFinished();
 }
 
 void TStatsForm::setChartsFolder(const QString& folder) {
@@ -265,47 +266,44 @@ void TStatsForm::readFigures() {
     for (QStackedWidget* page : Pages)
         page->setCurrentIndex(LoadingPage);
     // Finished workers are let go; running ones are waited for only when the window goes.
-    std::erase_if(m_workers, [](const std::future<void>& w) {
-        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
+    std::erase_if(m_workers, [](const QFuture<void>& w) { return w.isFinished(); });
     const auto period = stats::Period(std::clamp(PeriodBox->currentIndex(), 0, 3));
     const qint64 now = m_source.now ? m_source.now() : QDateTime::currentMSecsSinceEpoch();
-    m_workers.push_back(std::async(std::launch::async, [this, generation, period, now,
-                                                        file = m_source.historyFile,
-                                                        keys = m_source.deckKeys] {
-        stats::Collector collector(now, period, keys);
-        QString error;
-        if (QFileInfo::exists(file)) {
-            ReviewHistory history;
-            if (history.open(file)) {
-                const bool whole =
-                    history.forEachWord([&](const QString& kanji, const QString& kana,
-                                            const std::vector<std::pair<qint64, bool>>& reviews) {
-                        collector.addWord(wordKey(kanji, kana), reviews);
-                    });
-                if (!whole)
+    m_workers.push_back(platform::runInBackground(
+        [this, generation, period, now, file = m_source.historyFile, keys = m_source.deckKeys] {
+            stats::Collector collector(now, period, keys);
+            QString error;
+            if (QFileInfo::exists(file)) {
+                ReviewHistory history;
+                if (history.open(file)) {
+                    const bool whole = history.forEachWord(
+                        [&](const QString& kanji, const QString& kana,
+                            const std::vector<std::pair<qint64, bool>>& reviews) {
+                            collector.addWord(wordKey(kanji, kana), reviews);
+                        });
+                    if (!whole)
+                        error = history.error();
+                    const qint64 today = fsrs::dayOf(now);
+                    collector.addAnswerTimeToday(
+                        history.answerMsBetween(stats::endOf(today - 1), stats::endOf(today)));
+                } else {
                     error = history.error();
-                const qint64 today = fsrs::dayOf(now);
-                collector.addAnswerTimeToday(
-                    history.answerMsBetween(stats::endOf(today - 1), stats::endOf(today)));
-            } else {
-                error = history.error();
+                }
             }
-        }
-        const stats::Summary summary = collector.finish();
-        QMetaObject::invokeMethod(
-            this,
-            [this, summary, generation, error] {
-                m_readError = error;
-                showFigures(summary, generation);
-            },
-            Qt::QueuedConnection);
-    }));
+            const stats::Summary summary = collector.finish();
+            QMetaObject::invokeMethod(
+                this,
+                [this, summary, generation, error] {
+                    m_readError = error;
+                    showFigures(summary, generation);
+                },
+                Qt::QueuedConnection);
+        }));
 }
 
 void TStatsForm::waitForFigures() {
-    for (std::future<void>& worker : m_workers)
-        worker.wait();
+    for (QFuture<void>& worker : m_workers)
+        worker.waitForFinished();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 

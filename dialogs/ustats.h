@@ -3,9 +3,9 @@
 #include "model/stats.h"
 
 #include <QDialog>
+#include <QFuture>
 #include <QSet>
 #include <functional>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -86,5 +86,5 @@ private:
     stats::Summary m_summary;
     QString m_readError;
     int m_generation = 0;
-    std::vector<std::future<void>> m_workers;
+    std::vector<QFuture<void>> m_workers;
 };
