@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/calendarview.h"
 #include "model/stats.h"
 
 #include <QDialog>
@@ -19,35 +20,6 @@ struct StatsSource {
     QString historyFile;
     QSet<QString> deckKeys; // wordKey of the deck's words
     std::function<qint64()> now;
-};
-
-// The last year, one square a day shaded by the number of cards; weeks are columns, Monday on
-// top, today in the last column; the months named above, the weekdays at the left.
-class TCalendarView : public QWidget {
-    Q_OBJECT
-public:
-    explicit TCalendarView(QWidget* parent = nullptr);
-    void setDays(std::vector<stats::DayCount> days);
-    // The square of a day (an index into the days), in widget coordinates.
-    QRect cellRect(int index) const;
-    // The labels around the squares: the months above the weeks they begin in, the weekdays
-    // at the left of their rows.
-    struct Label {
-        QString text;
-        QRect rect;
-    };
-    std::vector<Label> labels() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override; // a tooltip per square
-
-private:
-    int indexAt(const QPoint& p) const;
-    int cellSize() const;
-    std::vector<stats::DayCount> m_days;
-    int m_most = 0;
 };
 
 // The window "Статистика": today's figures and five plots over a chosen period. The figures are

@@ -88,21 +88,6 @@ std::vector<Role> guessRoles(const Table& table);
 // core decks write "ありがとう" there) is a word without kanji.
 std::vector<TDictRec> wordsOf(const Table& table, const std::vector<Role>& roles);
 
-// A KWordQuiz / Parley vocabulary (.kvtml 2.0): each entry a row of its translations' texts and
-// pronunciations (in the order of the identifiers), for guessRoles and wordsOf; its grades' count
-// and errorcount as attempts and misses, "deactivated" (or "inactive") as a switched-off word.
-struct Vocabulary {
-    Table table; // no HTML
-    struct Counts {
-        qint32 attempts = 0;
-        qint32 misses = 0;
-        bool active = true;
-    };
-    std::vector<Counts> counts; // one per row
-};
-// nullopt when the bytes are not such a document (the reason in *why).
-std::optional<Vocabulary> readKvtml(QByteArrayView bytes, QString* why = nullptr);
-
 // What importing words into a deck does: a word already there (same kanji and kana) is never
 // added twice and keeps its counts, an empty translation of it is filled in (updated); a word
 // without kanji and kana, or one seen before in the same import, is skipped.

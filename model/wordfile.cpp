@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <sqlite3.h>
 
@@ -481,6 +482,99 @@ std::optional<WordFile> readMnemosyneCards(QByteArrayView bytes, QString* why) {
     if (!file.counts.empty())
         file.counts.resize(file.table.rows.size());
     return file;
+}
+
+namespace {
+
+std::optional<Vocabulary> readKvtmlFrom(QXmlStreamReader& xml, QString* why) {
+    // Translations of an entry kept at most; a vocabulary has a few languages.
+    constexpr int kMaxTranslations = 16;
+    Vocabulary v;
+    v.table.html = false;
+    bool isKvtml = false;
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"kvtml") {
+            isKvtml = true;
+        } else if (isKvtml && xml.name() == u"entry") {
+            if (int(v.table.rows.size()) >= kMaxRows) {
+                v.table.truncated = true;
+                break;
+            }
+            QStringList fields; // text and pronunciation of each translation, by its id
+            Vocabulary::Counts counts;
+            int depth = 1;
+            int translation = -1;
+            QString* into = nullptr;
+            while (depth > 0 && !xml.atEnd() && !xml.hasError()) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::EndElement) {
+                    if (--depth == 1)
+                        translation = -1;
+                    into = nullptr;
+                    continue;
+                }
+                if (token == QXmlStreamReader::Characters && into) {
+                    *into += xml.text();
+                    continue;
+                }
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                ++depth;
+                into = nullptr; // text is taken only directly inside <text> and <pronunciation>
+                const QStringView name = xml.name();
+                if (name == u"translation") {
+                    bool ok = false;
+                    translation = xml.attributes().value(QStringLiteral("id")).toInt(&ok);
+                    if (!ok || translation < 0 || translation >= kMaxTranslations)
+                        translation = -1;
+                    else if (fields.size() < 2 * (translation + 1))
+                        fields.resize(2 * (translation + 1));
+                } else if ((name == u"text" || name == u"pronunciation") && translation >= 0 &&
+                           depth == 3) {
+                    into = &fields[2 * translation + (name == u"pronunciation" ? 1 : 0)];
+                } else if (name == u"count" || name == u"errorcount") {
+                    bool ok = false;
+                    const qint32 n = xml.readElementText().trimmed().toInt(&ok);
+                    --depth; // readElementText consumed the end
+                    if (ok && n >= 0) {
+                        qint32& to = name == u"count" ? counts.attempts : counts.misses;
+                        to = std::max(to, n);
+                    }
+                } else if (name == u"deactivated" || name == u"inactive") {
+                    const QString value = xml.readElementText().trimmed().toLower();
+                    --depth;
+                    counts.active = value != QStringLiteral("true") && value != QStringLiteral("1");
+                }
+            }
+            counts.misses = std::min(counts.misses, counts.attempts);
+            v.table.rows.push_back(fields);
+            v.counts.push_back(counts);
+        }
+    }
+    if (!isKvtml || xml.hasError()) {
+        if (why)
+            *why = xml.hasError() ? xml.errorString()
+                                  : QStringLiteral("это не словарь KWordQuiz / Parley");
+        return std::nullopt;
+    }
+    return v;
+}
+
+} // namespace
+
+std::optional<Vocabulary> readKvtml(QByteArrayView bytes, QString* why) {
+    QXmlStreamReader xml(bytes.toByteArray());
+    if (auto v = readKvtmlFrom(xml, why))
+        return v;
+    // Older vocabularies say UTF-8 and hold Latin-1: read as such, when they are not UTF-8.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8.decode(bytes); // decoding tells whether the bytes are UTF-8
+    if (!utf8.hasError() || decoded.isEmpty())
+        return std::nullopt;
+    QXmlStreamReader latin(QString::fromLatin1(bytes));
+    return readKvtmlFrom(latin, why);
 }
 
 std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileName,

@@ -14,6 +14,21 @@
 // Every reader is a function of the bytes alone, bounded by the caps below.
 namespace importing {
 
+// A KWordQuiz / Parley vocabulary (.kvtml 2.0): each entry a row of its translations' texts and
+// pronunciations (in the order of the identifiers), for guessRoles and wordsOf; its grades' count
+// and errorcount as attempts and misses, "deactivated" (or "inactive") as a switched-off word.
+struct Vocabulary {
+    Table table; // no HTML
+    struct Counts {
+        qint32 attempts = 0;
+        qint32 misses = 0;
+        bool active = true;
+    };
+    std::vector<Counts> counts; // one per row
+};
+// nullopt when the bytes are not such a document (the reason in *why).
+std::optional<Vocabulary> readKvtml(QByteArrayView bytes, QString* why = nullptr);
+
 // A file larger than this is refused before it is read or unpacked.
 constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
 // "Файл больше 200 МБ.": why such a file is refused.
