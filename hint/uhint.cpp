@@ -1,6 +1,6 @@
 #include "hint/uhint.h"
 
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 #include "platform/errors.h"
 #include "widgets/gifanimator.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hint/kanjipictures.h"
+#include "strokes/kanjipictures.h"
 #include "platform/frameplacement.h"
 
 #include <QPoint>

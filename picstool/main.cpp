@@ -1,6 +1,6 @@
 // sorabi-pics OUTDIR [TEXT]: writes the stroke-order picture of every kanji of TEXT (or of every
 // kanji of the code table) as OUTDIR/<Shift_JIS code>.gif, the names the hint window looks for.
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "strokes/renderer.h"

@@ -3,7 +3,7 @@
 #include "app/umain.h"
 #include "dialogs/uabout.h"
 #include "dialogs/usetup.h"
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 #include "hint/uhint.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"

@@ -1,6 +1,6 @@
 #include "strokes/stroketable.h"
 
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 #include "strokes/pathdata.h"
 #include "tests/support/printers.h"
 #include "tests/support/tempdir.h"

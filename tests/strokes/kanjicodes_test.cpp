@@ -1,4 +1,4 @@
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 #include "tests/support/printers.h"
 
 #include <QCryptographicHash>

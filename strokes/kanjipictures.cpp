@@ -1,6 +1,6 @@
-#include "hint/kanjipictures.h"
+#include "strokes/kanjipictures.h"
 
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 #include "platform/paths.h"
 #include "strokes/renderer.h"
 #include "strokes/stroketable.h"

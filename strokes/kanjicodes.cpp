@@ -1,4 +1,4 @@
-#include "hint/kanjicodes.h"
+#include "strokes/kanjicodes.h"
 
 #include "platform/errors.h"
 #include "platform/hexdigit.h"
