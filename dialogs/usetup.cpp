@@ -1,5 +1,6 @@
 #include "dialogs/usetup.h"
 
+#include "dialogs/fontdialog.h"
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "model/exporttext.h"
@@ -10,7 +11,6 @@
 #include "platform/atomicfile.h"
 #include "platform/colors.h"
 #include "platform/filedialog.h"
-#include "platform/fontdialog.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
@@ -601,13 +601,13 @@ void TSetupForm::BitBtn1Click() {
 }
 
 void TSetupForm::chooseFont(KindFont& font) {
-    platform::FontDialog dialog(this);
+    FontDialog dialog(this);
     dialog.setChoice(
         {font.Name, font.Size, font.Color, font.Bold, font.Italic, font.Underline, font.StrikeOut});
     if (platform::execModal(dialog) != QDialog::Accepted)
         return;
     // The kind's font changes at once: a later Cancel of this dialog keeps it.
-    const platform::FontChoice c = dialog.choice();
+    const FontChoice c = dialog.choice();
     font.Name = c.Name;
     font.Size = c.Size;
     font.Color = c.Color;

@@ -1,7 +1,7 @@
 #include "strokes/kanjipictures.h"
 
-#include "strokes/kanjicodes.h"
 #include "platform/paths.h"
+#include "strokes/kanjicodes.h"
 #include "strokes/renderer.h"
 #include "strokes/stroketable.h"
 

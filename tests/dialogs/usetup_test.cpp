@@ -1,10 +1,10 @@
+#include "dialogs/fontdialog.h"
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "dialogs/usetup.h"
 #include "model/deckcodec.h"
 #include "model/history.h"
 #include "model/trainermodel.h"
-#include "platform/fontdialog.h"
 #include "platform/modal.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
@@ -178,8 +178,8 @@ TEST_F(SetupFixture, CancelAppliesNothingButTheChosenFont) {
     {
         ScriptedAnswerer answers;
         answers.expectDialog(QStringLiteral("FontDialog"), [](QDialog& d) {
-            auto& fonts = static_cast<platform::FontDialog&>(d);
-            platform::FontChoice c = fonts.choice();
+            auto& fonts = static_cast<FontDialog&>(d);
+            FontChoice c = fonts.choice();
             EXPECT_EQ(c.Name, QStringLiteral("Tahoma"));
             EXPECT_EQ(c.Size, 20);
             c.Name = QStringLiteral("MS Mincho");
@@ -209,8 +209,8 @@ TEST_F(SetupFixture, CancelAppliesNothingButTheChosenFont) {
     show();
     ScriptedAnswerer answers;
     answers.expectDialog(QStringLiteral("FontDialog"), [](QDialog& d) {
-        auto& fonts = static_cast<platform::FontDialog&>(d);
-        platform::FontChoice c = fonts.choice();
+        auto& fonts = static_cast<FontDialog&>(d);
+        FontChoice c = fonts.choice();
         c.Size = 72;
         fonts.setChoice(c);
         return int(QDialog::Rejected);

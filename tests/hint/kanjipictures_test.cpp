@@ -1,7 +1,7 @@
 #include "strokes/kanjipictures.h"
 
-#include "strokes/kanjicodes.h"
 #include "hint/uhint.h"
+#include "strokes/kanjicodes.h"
 #include "strokes/stroketable.h"
 #include "tests/support/gifbuilder.h"
 #include "tests/support/printers.h"

@@ -1,8 +1,8 @@
 #include "hint/uhint.h"
 
-#include "strokes/kanjicodes.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "strokes/kanjicodes.h"
 #include "tests/support/gifbuilder.h"
 #include "tests/support/printers.h"
 #include "tests/support/tempdir.h"

@@ -1,4 +1,4 @@
-#include "platform/fontdialog.h"
+#include "dialogs/fontdialog.h"
 
 #include "platform/colors.h"
 
@@ -21,8 +21,6 @@
 #include <array>
 #include <iterator>
 
-namespace platform {
-
 const FontDialog::NamedColor FontDialog::StandardColors[16] = {
     {0x000000, u"Чёрный"},       {0x000080, u"Бордовый"},    {0x008000, u"Зелёный"},
     {0x008080, u"Оливковый"},    {0x800000, u"Тёмно-синий"}, {0x800080, u"Фиолетовый"},
@@ -43,7 +41,7 @@ constexpr int ColorRole = Qt::UserRole;
 
 QIcon swatch(qint32 value) {
     QPixmap pixmap(20, 12);
-    pixmap.fill(toQColor(value));
+    pixmap.fill(platform::toQColor(value));
     {
         QPainter painter(&pixmap);
         painter.setPen(Qt::black);
@@ -380,7 +378,5 @@ void FontDialog::updateSample() {
     if (m_syncing)
         return;
     const FontChoice c = choice();
-    m_sample->setSample(toFont(c), toQColor(c.Color));
+    m_sample->setSample(toFont(c), platform::toQColor(c.Color));
 }
-
-} // namespace platform

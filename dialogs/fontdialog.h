@@ -8,8 +8,6 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 
-namespace platform {
-
 // A font as the font dialog edits it. Color is a toolkit colour value: 0x00BBGGRR for a plain
 // colour, 0xFF000000 plus an index for a system colour.
 struct FontChoice {
@@ -77,5 +75,3 @@ private:
     FontSample* m_sample;
     bool m_syncing = false;
 };
-
-} // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/fontdialog.h"
+#include "dialogs/fontdialog.h"
 
 #include "platform/modal.h"
 #include "tests/support/printers.h"
@@ -15,19 +15,14 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-namespace platform {
 // Readable choices in failures.
 void PrintTo(const FontChoice& c, std::ostream* os) {
     *os << '{' << c.Name.toStdString() << ", " << c.Size << "pt, color 0x" << std::hex << c.Color
         << std::dec << (c.Bold ? ", bold" : "") << (c.Italic ? ", italic" : "")
         << (c.Underline ? ", underline" : "") << (c.StrikeOut ? ", strike-out" : "") << '}';
 }
-} // namespace platform
 
 namespace {
-
-using platform::FontChoice;
-using platform::FontDialog;
 
 // Families the project's install script provides; the stored names of another desktop are not
 // installed here and reach a real font only through substitution.
