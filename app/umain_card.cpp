@@ -5,7 +5,7 @@
 #include "hint/uhint.h"
 #include "model/cardtext.h"
 #include "model/history.h"
-#include "model/kindfont.h"
+#include "dialogs/kindfont.h"
 #include "model/runrules.h"
 #include "model/scheduler.h"
 #include "platform/background.h"

@@ -1,11 +1,11 @@
 #include "dialogs/usetup.h"
 
 #include "dialogs/fontdialog.h"
+#include "dialogs/kindfont.h"
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "model/exporttext.h"
 #include "model/history.h"
-#include "model/kindfont.h"
 #include "model/stats.h"
 #include "model/trainermodel.h"
 #include "platform/atomicfile.h"

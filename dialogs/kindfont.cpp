@@ -1,4 +1,4 @@
-#include "model/kindfont.h"
+#include "dialogs/kindfont.h"
 
 QFont toQFont(const KindFont& f) {
     QFont font(f.Name);
