@@ -578,6 +578,20 @@ bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>&
     return true;
 }
 
+bool ReviewHistory::finishWrite(bool ok, bool upToDate, qint64 changed, const char* what) {
+    // The memory table stays marked up to date with the rows changed only when it was before.
+    if (ok && upToDate && changed > 0) {
+        Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
+        ok = mark.bind(1, changed).step() == SQLITE_DONE;
+    }
+    if (!ok) {
+        fail(what);
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
 bool ReviewHistory::add(const Review& review) {
     if (!m_db) {
         m_error = QStringLiteral("история не открыта");
@@ -598,16 +612,7 @@ bool ReviewHistory::add(const Review& review) {
         // The word's memory is replayed from its reviews (this one wherever it falls among
         // them); the memory table stays marked up to date only when it was before.
         ok = ok && rebuildWord(r.kanji, r.kana);
-        if (ok && inserted && changes == derived) {
-            Statement mark(m_db, "UPDATE meta SET value = value + 1 WHERE key = 'derived'");
-            ok = mark.step() == SQLITE_DONE;
-        }
-        if (!ok) {
-            fail("повторение не записано");
-            exec("ROLLBACK");
-            return false;
-        }
-        return exec("COMMIT");
+        return finishWrite(ok, changes == derived, inserted ? 1 : 0, "повторение не записано");
     });
 }
 
@@ -688,16 +693,7 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
             ok = count.bind(1, inserted).step() == SQLITE_DONE && exec(kSchema);
         }
         ok = ok && rebuildWords(words);
-        if (ok && changes == derived && inserted > 0) {
-            Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
-            ok = mark.bind(1, inserted).step() == SQLITE_DONE;
-        }
-        if (!ok) {
-            fail("повторения не записаны");
-            exec("ROLLBACK");
-            return false;
-        }
-        if (!exec("COMMIT"))
+        if (!finishWrite(ok, changes == derived, inserted, "повторения не записаны"))
             return false;
         if (added)
             *added = int(inserted);
@@ -719,16 +715,7 @@ bool ReviewHistory::rename(const QString& kanji, const QString& kana, const QStr
                        SQLITE_DONE;
         const qint64 moved = ok ? sqlite3_changes(m_db) : 0;
         ok = ok && rebuildWord(kanji, kana) && rebuildWord(newKanji, newKana);
-        if (ok && changes == derived) {
-            Statement mark(m_db, "UPDATE meta SET value = value + ? WHERE key = 'derived'");
-            ok = mark.bind(1, moved).step() == SQLITE_DONE;
-        }
-        if (!ok) {
-            fail("слово не переименовано");
-            exec("ROLLBACK");
-            return false;
-        }
-        return exec("COMMIT");
+        return finishWrite(ok, changes == derived, moved, "слово не переименовано");
     });
 }
 

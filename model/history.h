@@ -134,6 +134,9 @@ private:
     bool rebuildWords(const std::vector<std::pair<QString, QString>>& words);
     bool exec(const char* sql);
     bool fail(const char* what);
+    // Ends a write transaction: the derived mark raised by changed rows (when it was up to date),
+    // then COMMIT; on failure the reason and ROLLBACK.
+    bool finishWrite(bool ok, bool upToDate, qint64 changed, const char* what);
     void holdLocks();
     bool logMoved() const;
     static int noteLogFrames(void* self, sqlite3* db, const char* name, int frames);
