@@ -1,6 +1,7 @@
 #include "model/wordfile.h"
 
 #include "model/deckcodec.h"
+#include "model/sqlitestatement.h"
 #include "model/ziparchive.h"
 
 #include <QFile>
@@ -139,41 +140,13 @@ private:
     qint64 m_work = 0;
 };
 
-// A statement over the collection, finalized when it goes.
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_q, nullptr) != SQLITE_OK)
-            m_q = nullptr;
-    }
-    ~Query() { sqlite3_finalize(m_q); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    bool ok() const { return m_q != nullptr; }
-    // A row; false at the end or on an error (done() tells which).
-    bool next() {
-        if (!m_q)
-            return false;
-        m_rc = sqlite3_step(m_q);
-        return m_rc == SQLITE_ROW;
-    }
-    bool done() const { return m_q && m_rc == SQLITE_DONE; }
-    qint64 integer(int c) const { return sqlite3_column_int64(m_q, c); }
-    QString text(int c) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_q, c)),
-                                 sqlite3_column_bytes(m_q, c));
-    }
-
-private:
-    sqlite3_stmt* m_q = nullptr;
-    int m_rc = SQLITE_OK;
-};
+using sqlite::Statement;
 
 // Field names by note type: schema 18 keeps them in the table "fields", older collections in
 // the JSON of col.models.
 bool readFieldNames(MemoryDatabase& m, QHash<qint64, QStringList>* names) {
     if (m.typeOf("fields") == QStringLiteral("table")) {
-        Query q(m.db(), "SELECT ntid, ord, name FROM fields ORDER BY ntid, ord");
+        Statement q(m.db(), "SELECT ntid, ord, name FROM fields ORDER BY ntid, ord");
         while (q.next()) {
             QStringList& list = (*names)[q.integer(0)];
             const qint64 ord = q.integer(1);
@@ -188,7 +161,7 @@ bool readFieldNames(MemoryDatabase& m, QHash<qint64, QStringList>* names) {
     }
     if (m.typeOf("col") != QStringLiteral("table"))
         return false;
-    Query q(m.db(), "SELECT models FROM col LIMIT 1");
+    Statement q(m.db(), "SELECT models FROM col LIMIT 1");
     if (!q.next())
         return q.done();
     const QJsonObject models = QJsonDocument::fromJson(q.text(0).toUtf8()).object();
@@ -305,7 +278,7 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
 
     QHash<qint64, int> rowOfNote;
     {
-        Query notes(m.db(), "SELECT id, mid, flds FROM notes ORDER BY id");
+        Statement notes(m.db(), "SELECT id, mid, flds FROM notes ORDER BY id");
         while (notes.next()) {
             if (int(file.table.rows.size()) >= kMaxRows) {
                 file.table.truncated = true;
@@ -341,18 +314,19 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
     // cards' gradings.
     file.counts.resize(file.table.rows.size());
     {
-        Query count(m.db(), "SELECT count(*) FROM revlog");
+        Statement count(m.db(), "SELECT count(*) FROM revlog");
         if (count.next())
             file.reviews.reserve(size_t(std::clamp<qint64>(count.integer(0), 0, kMaxRows)));
     }
     {
         // The answer's time, where the log keeps it (every Anki version does; hand-made ones may
         // not).
-        const bool timed = Query(m.db(), "SELECT time FROM revlog LIMIT 0").ok();
-        Query log(m.db(), timed ? "SELECT r.id, r.cid, c.nid, r.ease, r.type, r.time FROM revlog r "
-                                  "JOIN cards c ON c.id = r.cid ORDER BY r.id"
-                                : "SELECT r.id, r.cid, c.nid, r.ease, r.type, NULL FROM revlog r "
-                                  "JOIN cards c ON c.id = r.cid ORDER BY r.id");
+        const bool timed = Statement(m.db(), "SELECT time FROM revlog LIMIT 0").ok();
+        Statement log(m.db(),
+                      timed ? "SELECT r.id, r.cid, c.nid, r.ease, r.type, r.time FROM revlog r "
+                              "JOIN cards c ON c.id = r.cid ORDER BY r.id"
+                            : "SELECT r.id, r.cid, c.nid, r.ease, r.type, NULL FROM revlog r "
+                              "JOIN cards c ON c.id = r.cid ORDER BY r.id");
         while (log.next()) {
             const qint64 ease = log.integer(3);
             const qint64 type = log.integer(4);
@@ -386,8 +360,8 @@ std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
         return failWith(QString());
     // A suspended note (every card of it suspended, queue -1) is a switched-off word.
     {
-        Query cards(m.db(), "SELECT nid, min(queue) = -1 AND max(queue) = -1 FROM cards "
-                            "GROUP BY nid");
+        Statement cards(m.db(), "SELECT nid, min(queue) = -1 AND max(queue) = -1 FROM cards "
+                                "GROUP BY nid");
         while (cards.next()) {
             const auto row = rowOfNote.constFind(cards.integer(0));
             if (row != rowOfNote.cend() && cards.integer(1))
