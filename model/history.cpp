@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <qplatformdefs.h>
 #include <sqlite3.h>
 #include <tuple>
@@ -212,21 +214,45 @@ void letGo(int fd) {
     lock.l_whence = SEEK_SET;
     ::fcntl(fd, F_OFD_SETLK, &lock);
 }
+
+// One guard a file for the whole process, however many connections it has (the statistics read
+// on a connection of their own): a second connection's closing must not close a descriptor of the
+// file while the first still uses it, which would drop the first's locks.
+struct FileGuard {
+    int fds[2] = {-1, -1}; // the database file's descriptor, the shared memory's
+    int users = 0;
+};
+std::mutex& guardsMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<QString, FileGuard>& guards() {
+    static std::map<QString, FileGuard> all;
+    return all;
+}
 #endif
 } // namespace
 
 void ReviewHistory::holdLocks() {
 #ifdef __linux__
-    if (m_guard[0] < 0)
-        m_guard[0] = holdShared(m_path, kSharedFirst, kSharedSize);
-    if (m_guard[1] < 0)
-        m_guard[1] = holdShared(m_path + QStringLiteral("-shm"), kShmInUse, 1);
+    m_guardKey = QFileInfo(m_path).canonicalFilePath();
+    if (m_guardKey.isEmpty())
+        return;
+    const std::lock_guard<std::mutex> locked(guardsMutex());
+    FileGuard& guard = guards()[m_guardKey];
+    if (guard.users++ == 0) {
+        guard.fds[0] = holdShared(m_path, kSharedFirst, kSharedSize);
+        guard.fds[1] = holdShared(m_path + QStringLiteral("-shm"), kShmInUse, 1);
+    }
 #endif
 }
 
 bool ReviewHistory::holdsLocks() const {
 #ifdef __linux__
-    return m_guard[0] >= 0 && m_guard[1] >= 0;
+    const std::lock_guard<std::mutex> locked(guardsMutex());
+    const auto it = guards().find(m_guardKey);
+    return !m_guardKey.isEmpty() && it != guards().end() && it->second.fds[0] >= 0 &&
+           it->second.fds[1] >= 0;
 #else
     return true;
 #endif
@@ -236,22 +262,31 @@ void ReviewHistory::close() {
     if (!m_db)
         return;
 #ifdef __linux__
-    // The guard lets go first, so that the last connection may checkpoint and remove the log.
-    for (int fd : m_guard)
-        letGo(fd);
+    // The last connection's guard lets go first, so that it may checkpoint and remove the log.
+    int fds[2] = {-1, -1};
+    if (!m_guardKey.isEmpty()) {
+        const std::lock_guard<std::mutex> locked(guardsMutex());
+        const auto it = guards().find(m_guardKey);
+        if (it != guards().end() && --it->second.users == 0) {
+            for (int i = 0; i < 2; ++i) {
+                fds[i] = it->second.fds[i];
+                letGo(fds[i]);
+            }
+            guards().erase(it);
+        }
+        m_guardKey.clear();
+    }
 #endif
-    bool closed = sqlite3_close(m_db) == SQLITE_OK;
+    const bool closed = sqlite3_close(m_db) == SQLITE_OK;
     if (!closed)
         sqlite3_close_v2(m_db); // closed as soon as no statement of it is left
     m_db = nullptr;
 #ifdef __linux__
     // A descriptor closed while SQLite still has the file open would drop its locks: a
     // connection left open for a statement keeps the guard's descriptors.
-    for (int& fd : m_guard) {
+    for (const int fd : fds)
         if (closed && fd >= 0)
             ::close(fd);
-        fd = -1;
-    }
 #endif
 }
 

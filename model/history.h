@@ -145,7 +145,7 @@ private:
     bool commitDurably(const std::function<bool()>& transaction);
 
     sqlite3* m_db = nullptr;
-    int m_guard[2] = {-1, -1}; // the database file's descriptor, the shared memory's
+    QString m_guardKey; // the file whose process-wide guard this connection shares
     int m_logFrames = 0;
     quint64 m_logInode = 0; // the write-ahead log this connection writes into
     static constexpr int kCheckpointFrames = 1000;

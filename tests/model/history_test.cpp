@@ -262,6 +262,15 @@ TEST_F(HistoryFixture, AGradingAfterTheFilesWereTouchedSurvivesAnotherReaderAndS
                 _exit(5);
             touched.read(64);
         } // each closed here
+        // A second connection of the process (the statistics read on one) comes and goes; the
+        // first keeps the file held.
+        {
+            ReviewHistory second;
+            if (!second.open(path()) || !second.holdsLocks())
+                _exit(8);
+        }
+        if (!h.holdsLocks())
+            _exit(9);
         char c = 0;
         if (write(toParent[1], "t", 1) != 1 || read(toChild[0], &c, 1) != 1)
             _exit(6);
