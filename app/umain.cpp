@@ -697,7 +697,7 @@ void TForm2::SetupBtnClick() {
         clearCard();
     } else if (m.DeckLoaded) {
         const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
-        if (wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation != m_cardWord)
+        if (shownAs(w) != m_cardWord)
             ShowCard(true);
     }
     // Words imported or deleted count at once, whatever the dialog closed with.

@@ -2,6 +2,7 @@
 
 #include "model/deckcodec.h"
 #include "model/history.h"
+#include "model/runrules.h"
 #include "model/scheduler.h"
 #include "model/trainermodel.h"
 
@@ -316,12 +317,15 @@ private:
     std::vector<const WordMemory*> m_activeMemory;
     scheduler::Learner m_learner; // learnerOf(m_memories), kept up to date with it
     std::vector<qint32> m_runCards;
-    // The card on show: the kind on its top label and when it came up (for the history).
+    // The card on show: the kind on its top label and how long it has waited (for the history).
     int m_cardTopKind = -1;
-    qint64 m_cardShownAt = 0;
-    qint64 m_pausedAt = 0; // while the run is paused: since when
+    AnswerClock m_answerClock;
     std::function<qint64()> m_clock;
-    QString m_cardWord; // the word on the card (wordKey and translation), empty for none
+    // The word on the card as shown (its kanji, kana and translation), empty for none.
+    static QString shownAs(const TDictRec& w) {
+        return wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation;
+    }
+    QString m_cardWord;
     // While the first card is drawn at start its pictures are put off until the window's first
     // paint, so that the window never waits for them.
     bool m_hintAfterFirstPaint = false;

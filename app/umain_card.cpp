@@ -2,10 +2,10 @@
 // card labels and the menus that choose what goes on them.
 #include "app/umain.h"
 
+#include "dialogs/kindfont.h"
 #include "hint/uhint.h"
 #include "model/cardtext.h"
 #include "model/history.h"
-#include "dialogs/kindfont.h"
 #include "model/runrules.h"
 #include "model/scheduler.h"
 #include "platform/background.h"
@@ -196,8 +196,7 @@ void TForm2::NextCard() {
 }
 
 void TForm2::PauseTraining() {
-    if (!m_model.Paused)
-        m_pausedAt = nowMs();
+    m_answerClock.pause(nowMs());
     m_model.Paused = true;
     setWindowTitle(titleBase() + QStringLiteral("[Пауза]"));
     StartBtn->setEnabled(true);
@@ -208,10 +207,7 @@ void TForm2::PauseTraining() {
 
 void TForm2::ResumeTraining() {
     TrainerModel& m = m_model;
-    // The answer time leaves out the pause (the options or statistics open over the card).
-    if (m.Paused && m_pausedAt > 0 && m_cardShownAt > 0)
-        m_cardShownAt += std::max<qint64>(0, nowMs() - m_pausedAt);
-    m_pausedAt = 0;
+    m_answerClock.resume(nowMs());
     m.Paused = false;
     setWindowTitle(titleBase());
     const bool timed = m.ShowNewCard != 0 && m.DeckLoaded;
@@ -330,10 +326,10 @@ void TForm2::ShowCard(bool newCard) {
         RBtn->setEnabled(true);
         FBtn->setEnabled(true);
         m_cardTopKind = kinds.top;
-        m_cardShownAt = nowMs();
+        m_answerClock.start(nowMs(), m.Paused);
     }
     showBars(w);
-    m_cardWord = wordKey(w.Kanji, w.Kana) + u'\x1f' + w.Translation;
+    m_cardWord = shownAs(w);
     showCounts();
     // The client height: the card labels, the button panel, the status bar and the top panel.
     const int labels = Lab1->height() + Lab2->height() + (Lab3->isVisible() ? Lab3->height() : 0);
@@ -457,8 +453,7 @@ void TForm2::recordReview(const TDictRec& word, bool remembered) {
     r.remembered = remembered;
     if (m_cardTopKind >= 0)
         r.shown = m_cardTopKind;
-    if (m_cardShownAt > 0 && r.at >= m_cardShownAt)
-        r.answerMs = r.at - m_cardShownAt;
+    r.answerMs = m_answerClock.elapsed(r.at);
     if (m_history->add(r)) {
         m_historyFailureReported = false;
         // The order by memory sees the word as the history now has it.

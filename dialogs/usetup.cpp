@@ -878,16 +878,18 @@ void TSetupForm::refillKeepingPlace(int word) {
     for (int row = 0; word >= 0 && row < rows; ++row) {
         if (wordOf(DicList->topLevelItem(row)) != word)
             continue;
-        // A word the search hides gives its selection to the nearest row shown, the next first.
+        // A word the search hides gives its selection to the next row shown, else the one before.
+        const auto hidden = [this](int r) {
+            return DicList->topLevelItem(r)->isHidden();
+        };
         int shown = row;
-        for (int step = 1; DicList->topLevelItem(shown)->isHidden() && step < rows; ++step) {
-            if (row + step < rows && !DicList->topLevelItem(row + step)->isHidden())
-                shown = row + step;
-            else if (row - step >= 0 && !DicList->topLevelItem(row - step)->isHidden())
-                shown = row - step;
-        }
-        QTreeWidgetItem* item = DicList->topLevelItem(shown);
-        if (!item->isHidden()) {
+        while (shown < rows && hidden(shown))
+            ++shown;
+        if (shown == rows)
+            for (shown = row; shown >= 0 && hidden(shown);)
+                --shown;
+        if (shown >= 0) {
+            QTreeWidgetItem* item = DicList->topLevelItem(shown);
             DicList->setCurrentItem(item);
             DicList->scrollToItem(item);
         }

@@ -549,6 +549,16 @@ bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>&
     return true;
 }
 
+bool ReviewHistory::beginWrite(qint64* changes, qint64* derived) {
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    if (readMarks(m_db, changes, derived))
+        return true;
+    fail("история не читается");
+    exec("ROLLBACK");
+    return false;
+}
+
 bool ReviewHistory::finishWrite(bool ok, bool upToDate, qint64 changed, const char* what) {
     // The memory table stays marked up to date with the rows changed only when it was before.
     if (ok && upToDate && changed > 0) {
@@ -572,13 +582,12 @@ bool ReviewHistory::add(const Review& review) {
     if (r.id.isEmpty())
         r.id = newId(); // the same row if the transaction has to be made again
     return commitDurably([&] {
-        if (!exec("BEGIN IMMEDIATE"))
-            return false;
         qint64 changes = 0, derived = 0;
-        bool ok = readMarks(m_db, &changes, &derived);
+        if (!beginWrite(&changes, &derived))
+            return false;
         Statement insert(m_db, kInsertReview);
         bindReview(insert, r).bind(3, r.kanji).bind(4, r.kana);
-        ok = ok && insert.step() == SQLITE_DONE;
+        bool ok = insert.step() == SQLITE_DONE;
         const bool inserted = ok && sqlite3_changes(m_db) > 0;
         // The word's memory is replayed from its reviews (this one wherever it falls among
         // them); the memory table stays marked up to date only when it was before.
@@ -596,8 +605,6 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     }
     if (reviews.empty())
         return true;
-    // In the replay index's order, so its pages fill one after another; with a larger page
-    // cache for the while (a package brings hundreds of thousands of reviews).
     // Every row with its id before the transaction, which may have to be made again.
     std::vector<Review> withIds;
     if (std::any_of(reviews.cbegin(), reviews.cend(),
@@ -611,6 +618,8 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     ordered.reserve(reviews.size());
     for (const Review& r : withIds.empty() ? reviews : withIds)
         ordered.push_back(&r);
+    // In the replay index's order, so its pages fill one after another; with a larger page
+    // cache for the while (a package brings hundreds of thousands of reviews).
     std::sort(ordered.begin(), ordered.end(), [](const Review* a, const Review* b) {
         return std::tie(a->kanji, a->kana, a->at) < std::tie(b->kanji, b->kana, b->at);
     });
@@ -626,14 +635,13 @@ bool ReviewHistory::addMany(const std::vector<Review>& reviews, int* added) {
     });
     qint64 inserted = 0;
     return commitDurably([&] {
-        if (!exec("BEGIN IMMEDIATE"))
-            return false;
         qint64 changes = 0, derived = 0;
-        bool ok = readMarks(m_db, &changes, &derived);
+        if (!beginWrite(&changes, &derived))
+            return false;
         Statement insert(m_db, kInsertReview);
         // The counting trigger would run once a row: it is left out for the while (inside the
         // transaction, so it is back whatever happens) and the count is added once.
-        ok = ok && exec("DROP TRIGGER IF EXISTS reviews_inserted");
+        bool ok = exec("DROP TRIGGER IF EXISTS reviews_inserted");
         inserted = 0;
         std::vector<std::pair<QString, QString>> words; // those that got a review
         QByteArray kanji, kana;                         // the current word's, as stored
@@ -677,13 +685,12 @@ bool ReviewHistory::rename(const QString& kanji, const QString& kana, const QStr
     if (!m_db || (kanji == newKanji && kana == newKana))
         return m_db != nullptr;
     return commitDurably([&] {
-        if (!exec("BEGIN IMMEDIATE"))
-            return false;
         qint64 changes = 0, derived = 0;
-        bool ok = readMarks(m_db, &changes, &derived);
+        if (!beginWrite(&changes, &derived))
+            return false;
         Statement move(m_db, "UPDATE reviews SET kanji = ?, kana = ? WHERE kanji = ? AND kana = ?");
-        ok = ok && move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() ==
-                       SQLITE_DONE;
+        bool ok = move.bind(1, newKanji).bind(2, newKana).bind(3, kanji).bind(4, kana).step() ==
+                  SQLITE_DONE;
         const qint64 moved = ok ? sqlite3_changes(m_db) : 0;
         ok = ok && rebuildWord(kanji, kana) && rebuildWord(newKanji, newKana);
         return finishWrite(ok, changes == derived, moved, "слово не переименовано");

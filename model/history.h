@@ -134,6 +134,8 @@ private:
     bool rebuildWords(const std::vector<std::pair<QString, QString>>& words);
     bool exec(const char* sql);
     bool fail(const char* what);
+    // Begins a write transaction and reads the change marks; false (rolled back) when it cannot.
+    bool beginWrite(qint64* changes, qint64* derived);
     // Ends a write transaction: the derived mark raised by changed rows (when it was up to date),
     // then COMMIT; on failure the reason and ROLLBACK.
     bool finishWrite(bool ok, bool upToDate, qint64 changed, const char* what);

@@ -1,5 +1,7 @@
 #include "model/runrules.h"
 
+#include <algorithm>
+
 namespace {
 
 QString twoDigits(qint32 v) {
@@ -16,4 +18,27 @@ QString FormatCountdown(qint32 seconds) {
     if (h > 0)
         text = twoDigits(h) + u':';
     return text + twoDigits(m) + u':' + twoDigits(s);
+}
+
+void AnswerClock::start(qint64 now, bool paused) {
+    m_shownAt = now;
+    m_pausedAt = paused ? now : 0;
+}
+
+void AnswerClock::pause(qint64 now) {
+    if (m_shownAt > 0 && m_pausedAt == 0)
+        m_pausedAt = now;
+}
+
+void AnswerClock::resume(qint64 now) {
+    if (m_pausedAt > 0)
+        m_shownAt += std::max<qint64>(0, now - m_pausedAt);
+    m_pausedAt = 0;
+}
+
+std::optional<qint64> AnswerClock::elapsed(qint64 now) const {
+    const qint64 end = m_pausedAt > 0 ? m_pausedAt : now;
+    if (m_shownAt <= 0 || end < m_shownAt)
+        return std::nullopt;
+    return end - m_shownAt;
 }
