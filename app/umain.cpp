@@ -480,8 +480,12 @@ bool TForm2::LoadDeck(const QString& path) {
         if (!path.isEmpty() && m_model.resolveDeckPath(path) == m_earlyDeckFile) {
             result = m_model.loadDeck([&] { return early.takeResult(); });
         } else {
-            // Another deck after all: the early read lets go of its file first.
-            early.takeResult();
+            // Another deck after all: the early read lets go of its file first; its failure, if
+            // any, was for a deck no longer asked for.
+            try {
+                early.waitForFinished();
+            } catch (const platform::Error&) {
+            }
             result = m_model.loadDeck(path);
         }
     } else {
