@@ -101,6 +101,7 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
     initResources();
     // Bare deck names are looked for in the deck folder (the program's own when portable).
     m_model.AppDir = layout.deckFolder;
+    m_study.setHistoryFile(layout.historyFile);
     startReadingDeck(deckPath);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Sorabi"));
@@ -137,9 +138,7 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
     TimerSave->setSingleShot(true);
     TimerSave->setInterval(1000);
     connect(TimerSave, &QTimer::timeout, this, &TForm2::TimerSaveTimer);
-    m_model.onChange = [this](TrainerModel::Change what) {
-        onModelChanged(what);
-    };
+    connect(&m_study, &Study::changed, this, &TForm2::onStudyChanged);
 
     Tray = new TTrayIcon(this);
     Tray->setObjectName(QStringLiteral("Tray"));
@@ -178,12 +177,8 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
 
 TForm2::~TForm2() {
     platform::setModalWatcher(nullptr);
-    // The history's worker posts to this window when done: it is let finish first.
-    if (m_historyOpening)
-        m_historyOpening->waitForFinished();
-    m_model.onChange = nullptr;
-    m_model.history = nullptr;
-    m_model.memories = nullptr;
+    // The study goes before the dialogs (this window's children): nothing it tells reaches them.
+    disconnect(&m_study, nullptr, this, nullptr);
     // The dialog's credits put back the delay they found when it was made; this window's goes
     // back after them.
     delete AboutForm;
@@ -408,7 +403,7 @@ void TForm2::FormCreate(const QString& deckPath) {
         m_model.Dictionary = QDir::current().absoluteFilePath(deckPath);
     SetIntervals(m_model.ShowNewCard, m_model.ShowTranslation);
     TimerGlobal->start();
-    m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+    m_study.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
     try {
         // The first card's pictures wait for the window's first paint.
         m_hintAfterFirstPaint = true;
@@ -504,9 +499,7 @@ bool TForm2::LoadDeck(const QString& path) {
 void TForm2::deckLoaded() {
     setWindowTitle(titleBase());
     setTrainingButtonsAfterLoad();
-    // Other words: their memories are looked up anew, the run's cards were another deck's.
-    forgetMemoryLookup();
-    m_runCards.clear();
+    m_study.deckLoaded();
 }
 
 void TForm2::reportLoadFailure(const QString& path, const DeckLoadResult& result) {
@@ -550,10 +543,16 @@ void TForm2::tellKeptCopy(const DeckSaveResult& result) {
         platform::showNotice(this, keptCopyText(result));
 }
 
-void TForm2::onModelChanged(TrainerModel::Change what) {
+void TForm2::onStudyChanged(Study::Change what) {
     if (m_ended)
         return;
-    (what == TrainerModel::Change::Deck ? m_deckUnsaved : m_settingsUnsaved) = true;
+    if (what == Study::Change::History) {
+        openHistory();
+        return;
+    }
+    if (what == Study::Change::Memories)
+        return;
+    (what == Study::Change::Deck ? m_deckUnsaved : m_settingsUnsaved) = true;
     // The first change of a batch starts the clock; later ones ride along, so a steady stream of
     // gradings is still written every second.
     if (!TimerSave->isActive())
@@ -690,12 +689,7 @@ void TForm2::SetupBtnClick() {
     // Words may have been added, deleted or switched on and off: the active list is rebuilt from
     // the words' flags on every close, so it never points outside the deck.
     TrainerModel& m = m_model;
-    m.rebuildActiveList();
-    // A word renamed in the editor took its reviews along: its memory is read again.
-    reloadMemories();
-    forgetMemoryLookup();
-    if (m.CurrentPos >= m.ActiveCount)
-        m.CurrentPos = 0;
+    m_study.wordsChanged();
     // The word on the card may have been deleted, renamed or switched off, or none be left.
     if (m.ActiveCount == 0) {
         clearCard();
@@ -828,13 +822,10 @@ void TForm2::importWords(const QString& path) {
         return;
     PauseTraining();
     // The file's past gradings go to the history: it is taken from its worker first.
-    if (!m_historyTried)
-        openHistory();
-    TImportForm form(m_model, this);
+    openHistory();
+    TImportForm form(m_study, this);
     if (form.importFile(path)) {
-        m_model.rebuildActiveList();
-        reloadMemories();
-        forgetMemoryLookup();
+        m_study.wordsChanged();
         // The words went into a deck of their own: the trainer goes on with it.
         if (!form.newDeck().isEmpty() && switchDeck(form.newDeck()) == DeckSwitch::Switched)
             m_model.changed(TrainerModel::Change::Settings);
@@ -865,7 +856,7 @@ void TForm2::dropEvent(QDropEvent* event) {
 // need not carry them from the start.
 TSetupForm& TForm2::setupForm() {
     if (!SetupForm) {
-        SetupForm = new TSetupForm(m_model, this);
+        SetupForm = new TSetupForm(m_study, this);
         EditForm = new TEditForm(this);
         SetupForm->EditForm = EditForm;
     }

@@ -3,7 +3,7 @@
 #include "model/deckcodec.h"
 #include "model/history.h"
 #include "model/runrules.h"
-#include "model/scheduler.h"
+#include "model/study.h"
 #include "model/trainermodel.h"
 
 #include "platform/frameplacement.h"
@@ -11,7 +11,6 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -53,6 +52,7 @@ public:
 
     TrainerModel& model() { return m_model; }
     const TrainerModel& model() const { return m_model; }
+    Study& study() { return m_study; }
 
     // The settings file, read at start; written within a second of every change made through the
     // dialogs and menus, and at every ending.
@@ -85,9 +85,9 @@ public:
     // it when the worker is done, or waits for it when a card or a grading needs it sooner.
     void openHistory();
     void startOpeningHistory();
-    ReviewHistory* history() const { return m_history.get(); }
+    const ReviewHistory* history() const { return m_study.history(); }
     // The words' memories the order by memory goes by, by wordKey.
-    const QHash<QString, WordMemory>& memories() const { return m_memories; }
+    const QHash<QString, WordMemory>& memories() const { return m_study.memories(); }
     // A second start of the program or a tray click: the window comes up from wherever it is,
     // with the keyboard.
     void bringUp();
@@ -237,7 +237,7 @@ private:
     void setTrainingButtonsAfterLoad();
     bool cardOnShow() const;
     qint64 nowMs() const;
-    void onModelChanged(TrainerModel::Change what);
+    void onStudyChanged(Study::Change what);
     // Writes the settings file; false with the reason in *error.
     bool writeSettings(QString* error);
     // Shows a box of the autosave: the run is paused meanwhile, and left as it was.
@@ -245,6 +245,8 @@ private:
     // The same, from the event loop once the handler that calls it has returned: for handlers of
     // timers and other senders that must not wait inside a box.
     void reportLater(std::function<void()> show);
+    // A study's message, if any, the same way.
+    void reportLater(const StudyResult& result);
     QString keptCopyText(const DeckSaveResult& result) const;
     void tellKeptCopy(const DeckSaveResult& result);
     // Writes the deck and the settings with no box, failures to standard error; false when
@@ -275,8 +277,8 @@ private:
                             const QString& hint, int left, int top);
 
     platform::paths::Layout m_layout;
-    TrainerModel m_model;
-    QRandomGenerator m_random;
+    Study m_study;
+    TrainerModel& m_model = m_study.model();
     // The kinds not yet put on a label while a card is drawn, one bit per kind.
     quint8 ShownKinds = 0;
     // The card label WStyleMenu was opened on.
@@ -298,28 +300,6 @@ private:
     void startReadingDeck(const QString& deckPath);
     std::optional<QFuture<TrainerModel::ReadDeck>> m_earlyDeck; // a read started at creation
     QString m_earlyDeckFile;
-    // The review history: opened after the first paint (or at the first grading before it); a
-    // history that cannot be opened or written is reported once and training goes on.
-    void recordReview(const TDictRec& word, bool remembered);
-    std::unique_ptr<ReviewHistory> m_history;
-    std::optional<QFuture<std::unique_ptr<ReviewHistory>>> m_historyOpening;
-    bool m_historyTried = false;
-    bool m_historyFailureReported = false;
-    // The order by memory: the next card's position, and the cards shown in this run (for
-    // PrevCard). The words' memory is kept here as the history has it, updated at each grading.
-    qint32 chooseByMemory();
-    // The deck's active words' memories, position by position; made again when the words or
-    // the memories' keys change (a deck loaded, the options closed, a first grading of a word).
-    void forgetMemoryLookup() { m_activeMemory.clear(); }
-    // The words' memories and the learner's checks as the history has them now.
-    void reloadMemories();
-    QHash<QString, WordMemory> m_memories;
-    std::vector<const WordMemory*> m_activeMemory;
-    scheduler::Learner m_learner; // learnerOf(m_memories), kept up to date with it
-    std::vector<qint32> m_runCards;
-    // The card on show: the kind on its top label and how long it has waited (for the history).
-    int m_cardTopKind = -1;
-    AnswerClock m_answerClock;
     std::function<qint64()> m_clock;
     // The word on the card as shown (its kanji, kana and translation), empty for none.
     static QString shownAs(const TDictRec& w) {

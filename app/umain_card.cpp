@@ -41,8 +41,7 @@ qint64 TForm2::nowMs() const {
 }
 
 bool TForm2::cardOnShow() const {
-    const TrainerModel& m = m_model;
-    return m.DeckLoaded && m.WordCount > 0 && m.CurrentPos >= 0 && m.CurrentPos < m.ActiveCount;
+    return m_study.cardOnShow();
 }
 
 void TForm2::TimerGlobalTimer() {
@@ -79,17 +78,8 @@ void TForm2::grade(bool remembered) {
     TrainerModel& m = m_model;
     if (!cardOnShow())
         return;
-    TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
-    w.Attempts = wrappingAdd(w.Attempts, 1);
-    m.Dict.TotalAttempts = wrappingAdd(m.Dict.TotalAttempts, 1);
-    if (!remembered) {
-        w.Misses = wrappingAdd(w.Misses, 1);
-        m.Dict.TotalMisses = wrappingAdd(m.Dict.TotalMisses, 1);
-    }
-    m.changed(TrainerModel::Change::Deck);
-    recordReview(w, remembered);
-    showBars(w);
-    m.Graded = true;
+    reportLater(m_study.grade(remembered, nowMs()));
+    showBars(m_study.cardWord());
     RBtn->setEnabled(false);
     FBtn->setEnabled(false);
     if (m.ShowNewCard == 0) {
@@ -128,45 +118,11 @@ void TForm2::N12Click() {
     m_model.changed(TrainerModel::Change::Settings);
 }
 
-qint32 TForm2::chooseByMemory() {
-    const TrainerModel& m = m_model;
-    scheduler::Inputs in;
-    in.now = nowMs();
-    in.newPerDay = m.NewPerDay;
-    in.newToday = scheduler::newWordsOn(m_memories, in.now);
-    in.last = m.CurrentPos;
-    in.learner = m_learner;
-    if (m_activeMemory.size() != size_t(m.ActiveCount)) {
-        m_activeMemory.assign(size_t(m.ActiveCount), nullptr);
-        for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
-            const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
-            const auto it = m_memories.constFind(wordKey(w.Kanji, w.Kana));
-            if (it != m_memories.cend())
-                m_activeMemory[size_t(pos)] = &*it;
-        }
-    }
-    in.words.reserve(size_t(m.ActiveCount));
-    for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
-        const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
-        in.words.push_back({m_activeMemory[size_t(pos)], w.Attempts, w.Misses});
-    }
-    const qint32 pos = scheduler::choose(in);
-    return pos < 0 ? 0 : pos;
-}
-
 void TForm2::PrevCard() {
     const THintForm::CardScope hintCard(HintForm);
     showAndRaise();
-    TrainerModel& m = m_model;
-    // Random order keeps no history: the card on show comes again as a new card. The order by
-    // memory goes back through the cards shown in this run.
-    if (m.Style == 1) {
-        m.CurrentPos = m.CurrentPos - 1 < 0 ? m.ActiveCount - 1 : m.CurrentPos - 1;
-    } else if (m.Style == 2 && m_runCards.size() >= 2) {
-        m_runCards.pop_back();
-        if (m_runCards.back() < m.ActiveCount)
-            m.CurrentPos = m_runCards.back();
-    }
+    // Random order keeps no history: the card on show comes again as a new card.
+    m_study.prev();
     ShowCard(true);
 }
 
@@ -174,30 +130,14 @@ void TForm2::NextCard() {
     // Showing the window must not bring back the last card's hints before this card decides.
     const THintForm::CardScope hintCard(HintForm);
     showAndRaise();
-    TrainerModel& m = m_model;
-    if (m.Style == 0) {
-        m.CurrentPos = m.ActiveCount > 0 ? qint32(m_random.bounded(m.ActiveCount)) : 0;
-    } else if (m.Style == 1) {
-        m.CurrentPos = m.CurrentPos + 1 >= m.ActiveCount ? 0 : m.CurrentPos + 1;
-    } else if (m.Style == 2) {
-        if (m_hintAfterFirstPaint && !m_historyTried) {
-            // The card of the start is the one the deck was left on: the history is opened
-            // after the first paint, never before it.
-            if (m.CurrentPos < 0 || m.CurrentPos >= m.ActiveCount)
-                m.CurrentPos = 0;
-        } else {
-            if (!m_historyTried)
-                openHistory();
-            m.CurrentPos = chooseByMemory();
-        }
-        m_runCards.push_back(m.CurrentPos);
-    }
+    // The card of the start is the one the deck was left on: the history is opened after the
+    // first paint, never before it.
+    reportLater(m_study.next(nowMs(), m_hintAfterFirstPaint));
     ShowCard(true);
 }
 
 void TForm2::PauseTraining() {
-    m_answerClock.pause(nowMs());
-    m_model.Paused = true;
+    m_study.pause(nowMs());
     setWindowTitle(titleBase() + QStringLiteral("[Пауза]"));
     StartBtn->setEnabled(true);
     PauseBtn->setEnabled(false);
@@ -207,8 +147,7 @@ void TForm2::PauseTraining() {
 
 void TForm2::ResumeTraining() {
     TrainerModel& m = m_model;
-    m_answerClock.resume(nowMs());
-    m.Paused = false;
+    m_study.resume(nowMs());
     setWindowTitle(titleBase());
     const bool timed = m.ShowNewCard != 0 && m.DeckLoaded;
     StartBtn->setEnabled(false);
@@ -239,8 +178,7 @@ void TForm2::setBar(TSpecialProgress* bar, qint32 attempts, qint32 misses) {
 void TForm2::showBars(const TDictRec& w) {
     setBar(ProgCurr, w.Attempts, w.Misses);
     // A word never graded, here or in the history, is new rather than 0% remembered.
-    const bool neverGraded = w.Attempts == 0 && !m_memories.contains(wordKey(w.Kanji, w.Kana));
-    ProgCurr->setSpecialText(neverGraded ? QStringLiteral("новое") : QString());
+    ProgCurr->setSpecialText(m_study.isNew(w) ? QStringLiteral("новое") : QString());
     setBar(ProgAll, m_model.Dict.TotalAttempts, m_model.Dict.TotalMisses);
 }
 
@@ -322,11 +260,9 @@ void TForm2::ShowCard(bool newCard) {
                 FillLabel(Lab3, k, newCard);
     }
     if (newCard) {
-        m.Graded = false;
         RBtn->setEnabled(true);
         FBtn->setEnabled(true);
-        m_cardTopKind = kinds.top;
-        m_answerClock.start(nowMs(), m.Paused);
+        m_study.cardShown(nowMs(), kinds.top);
     }
     showBars(w);
     m_cardWord = shownAs(w);
@@ -389,97 +325,20 @@ void TForm2::paintEvent(QPaintEvent* event) {
 }
 
 void TForm2::startOpeningHistory() {
-    if (m_historyTried || m_ended || m_historyOpening)
-        return;
-    m_historyOpening = platform::runInBackground([this, file = m_layout.historyFile] {
-        auto history = std::make_unique<ReviewHistory>();
-        history->open(file);
-        // The window waits for this thread before it goes (see the destructor).
-        QMetaObject::invokeMethod(this, &TForm2::openHistory, Qt::QueuedConnection);
-        return history;
-    });
+    if (!m_ended)
+        m_study.startOpeningHistory();
 }
 
 void TForm2::openHistory() {
-    if (m_historyTried || m_ended)
-        return;
-    m_historyTried = true;
-    std::unique_ptr<ReviewHistory> history;
-    const QString file = m_layout.historyFile;
-    if (m_historyOpening) {
-        history = m_historyOpening->takeResult();
-        m_historyOpening.reset();
-    } else {
-        history = std::make_unique<ReviewHistory>();
-        history->open(file);
-    }
-    if (!history->isOpen()) {
-        m_historyFailureReported = true;
-        reportLater(
-            [this, text = QStringLiteral("Не удалось открыть историю повторений %1: %2. "
-                                         "Тренировка продолжается без неё.")
-                              .arg(file, history->error())] { platform::showError(this, text); });
-        return;
-    }
-    if (!history->movedAside().isEmpty())
-        reportLater([this, text = QStringLiteral("Файл истории повторений %1 был повреждён и "
-                                                 "сохранён как %2. Начата новая история.")
-                                      .arg(file, history->movedAside())] {
-            platform::showNotice(this, text);
-        });
-    m_history = std::move(history);
-    m_model.history = m_history.get();
-    reloadMemories();
+    if (!m_ended)
+        reportLater(m_study.openHistory());
 }
 
-void TForm2::reloadMemories() {
-    if (!m_history)
-        return;
-    m_memories = m_history->memories();
-    m_model.memories = &m_memories;
-    m_learner = scheduler::learnerOf(m_memories);
-    forgetMemoryLookup();
-}
-
-void TForm2::recordReview(const TDictRec& word, bool remembered) {
-    if (!m_historyTried)
-        openHistory();
-    if (!m_history)
-        return;
-    Review r;
-    r.at = nowMs();
-    r.kanji = word.Kanji;
-    r.kana = word.Kana;
-    r.remembered = remembered;
-    if (m_cardTopKind >= 0)
-        r.shown = m_cardTopKind;
-    r.answerMs = m_answerClock.elapsed(r.at);
-    if (m_history->add(r)) {
-        m_historyFailureReported = false;
-        // The order by memory sees the word as the history now has it.
-        if (const std::optional<WordMemory> memory = m_history->memoryOf(r.kanji, r.kana)) {
-            const QString key = wordKey(r.kanji, r.kana);
-            const auto it = m_memories.find(key);
-            m_learner.update(it != m_memories.end() ? &*it : nullptr, *memory);
-            if (it != m_memories.end()) {
-                *it = *memory;
-            } else {
-                // A new key may move every other: the lookup is made again.
-                m_memories.insert(key, *memory);
-                forgetMemoryLookup();
-            }
-        }
-        return;
-    }
-    // The grading is in the deck's counts all the same; the next one tries the history again.
-    if (m_historyFailureReported)
-        return;
-    m_historyFailureReported = true;
-    reportLater([this, text = QStringLiteral("Не удалось записать повторение в историю %1: %2. "
-                                             "Счётчики слова сохранены в словаре.")
-                                  .arg(m_history->path(), m_history->error())] {
-        platform::showError(this, text);
-    });
+void TForm2::reportLater(const StudyResult& result) {
+    if (!result.error.isEmpty())
+        reportLater([this, text = result.error] { platform::showError(this, text); });
+    if (!result.notice.isEmpty())
+        reportLater([this, text = result.notice] { platform::showNotice(this, text); });
 }
 
 void TForm2::showPendingHint() {

@@ -5,6 +5,7 @@
 #include "model/importtext.h"
 #include "model/scheduler.h"
 #include "model/settings.h"
+#include "model/study.h"
 #include "model/trainermodel.h"
 #include "model/wordfile.h"
 #include "platform/atomicfile.h"
@@ -101,17 +102,14 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
     if (list.size() > importing::kMaxFileBytes)
         return fail(QStringLiteral("%1: %2").arg(listPath, importing::fileTooLargeText()));
     const QByteArray bytes = list.read(importing::kMaxFileBytes + 1);
-    QString why;
-    const std::optional<importing::WordFile> file =
-        importing::readWordFile(bytes, listPath, {}, &why);
-    if (!file)
-        return fail(QStringLiteral("%1: %2").arg(listPath, why));
-    const std::vector<importing::Role> roles = importing::guessRoles(file->table);
-    if (std::none_of(roles.begin(), roles.end(), [](importing::Role r) {
-            return r == importing::Role::Kanji || r == importing::Role::Kana;
-        }))
+    Study study;
+    TrainerModel& model = study.model();
+    const ImportPreview preview = Study::preview(bytes, listPath, {}, model.Dict.Words);
+    if (!preview.file)
+        return fail(QStringLiteral("%1: %2").arg(listPath, preview.error));
+    if (!preview.hasWordColumn())
         return fail(QStringLiteral("%1: нет столбца с кандзи или каной").arg(listPath));
-    TrainerModel model;
+    QString why;
     if (newDeck && !QFileInfo::exists(deckPath)) {
         QString error;
         if (!model.createEmptyDeck(QFileInfo(deckPath).absoluteFilePath(), &error))
@@ -119,11 +117,20 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
     }
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
-    const std::vector<TDictRec> words = importing::wordsOf(*file, roles);
-    const importing::Outcome o = importing::merge(model.Dict.Words, words, true);
+    // The other program's gradings join the review history.
+    if (!preview.reviews.empty()) {
+        if (historyPath.isEmpty())
+            historyPath =
+                platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+                    .historyFile;
+        study.setHistoryFile(historyPath);
+        study.openHistory();
+        if (!study.history())
+            return fail(QStringLiteral("%1: %2").arg(historyPath, study.historyError()));
+    }
+    const ImportDone done = study.applyImport(preview);
+    const importing::Outcome& o = done.outcome;
     if (o.added + o.updated > 0) {
-        model.WordCount = qint32(model.Dict.Words.size());
-        model.rebuildActiveList();
         const DeckSaveResult saved = model.saveDeck(QFileInfo(deckPath).absoluteFilePath());
         if (!saved.ok)
             return fail(TrainerModel::saveFailedText(deckPath) + u' ' + saved.error);
@@ -132,19 +139,10 @@ int importWords(const QString& listPath, const QString& deckPath, QString histor
                                          "его прежняя копия: %1\n")
                               .arg(saved.keptCopy));
     }
-    // The other program's gradings join the review history.
-    const std::vector<Review> reviews = importing::reviewsOf(*file, words);
-    if (!reviews.empty()) {
-        if (historyPath.isEmpty())
-            historyPath =
-                platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
-                    .historyFile;
-        ReviewHistory history;
-        int added = 0;
-        if (!history.open(historyPath) || !history.addMany(reviews, &added))
-            return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
-        print(stdout, QStringLiteral("повторений в историю: %1\n").arg(added));
-    }
+    if (!done.error.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(historyPath, done.error));
+    if (!preview.reviews.empty())
+        print(stdout, QStringLiteral("повторений в историю: %1\n").arg(done.reviewsAdded));
     print(stdout, QStringLiteral("добавлено %1, обновлено %2, пропущено %3\n")
                       .arg(o.added)
                       .arg(o.updated)
@@ -197,32 +195,22 @@ int nextWord(const QString& deckPath, const QString& at, QString historyPath) {
                         .arg(historyPath, QFileInfo(historyPath).absolutePath()));
     const platform::paths::Layout layout =
         platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/');
-    TrainerModel model;
+    Study study;
+    TrainerModel& model = study.model();
     settings::load(platform::IniStore(layout.settingsFile), model, 0);
     QString why;
     if (!loadDeck(model, deckPath, &why))
         return fail(why);
     if (historyPath.isEmpty())
         historyPath = layout.historyFile;
-    QHash<QString, WordMemory> memories;
     // A missing history is no history: it is not made by asking.
     if (QFileInfo::exists(historyPath)) {
-        ReviewHistory history;
-        if (!history.open(historyPath))
-            return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
-        memories = history.memories();
+        study.setHistoryFile(historyPath);
+        study.openHistory();
+        if (!study.history())
+            return fail(QStringLiteral("%1: %2").arg(historyPath, study.historyError()));
     }
-    scheduler::Inputs in;
-    in.now = now;
-    in.newPerDay = model.NewPerDay;
-    in.newToday = scheduler::newWordsOn(memories, now);
-    in.learner = scheduler::learnerOf(memories);
-    for (const qint32 i : model.ActiveList) {
-        const TDictRec& w = model.Dict.Words[size_t(i)];
-        const auto it = memories.constFind(wordKey(w.Kanji, w.Kana));
-        in.words.push_back({it == memories.cend() ? nullptr : &*it, w.Attempts, w.Misses});
-    }
-    const qint32 pos = scheduler::choose(in);
+    const qint32 pos = study.chooseByMemory(now, -1);
     if (pos < 0)
         return fail(QStringLiteral("%1: ни одно слово не включено").arg(deckPath));
     // The word as its line in the deck file.

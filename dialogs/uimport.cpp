@@ -1,6 +1,7 @@
 #include "dialogs/uimport.h"
 
 #include "model/deckcodec.h"
+#include "model/study.h"
 #include "model/trainermodel.h"
 #include "platform/atomicfile.h"
 #include "platform/background.h"
@@ -77,17 +78,8 @@ QString separatorText(const QString& sep) {
 
 } // namespace
 
-struct TImportForm::Result {
-    std::shared_ptr<const importing::WordFile> file;
-    QString error;
-    bool cancelled = false;
-    std::vector<Role> roles;
-    std::vector<TDictRec> words;
-    importing::Outcome outcome;
-    size_t reviews = 0; // of the words taken
-};
-
-TImportForm::TImportForm(TrainerModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+TImportForm::TImportForm(Study& study, QWidget* parent)
+    : QDialog(parent), m_study(study), m_model(study.model()) {
     setObjectName(QStringLiteral("ImportForm"));
     setWindowTitle(QStringLiteral("Импорт слов"));
     resize(600, 420);
@@ -216,47 +208,39 @@ void TImportForm::startWork(bool reread) {
     std::erase_if(m_workers, [](const QFuture<void>& w) { return w.isFinished(); });
     importing::ReadOptions options;
     // The user's choices hold once the file has been read with the guessed ones.
-    if (reread && m_file && m_file->kind == importing::FileKind::Text) {
+    if (reread && m_preview.file && m_preview.file->kind == importing::FileKind::Text) {
         options.encoding = Encoding(EncodingBox->currentData().toInt());
         options.separator = SeparatorBox->currentData().toString();
     }
     m_workers.push_back(platform::runInBackground(
         [self = QPointer<TImportForm>(this), generation, reread, options, cancel = m_cancel,
          path = m_path, text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
-         file = reread ? nullptr : m_file, roles = reread ? std::vector<Role>() : chosenRoles(),
+         file = reread ? nullptr : m_preview.file,
+         roles = reread ? std::vector<Role>() : chosenRoles(),
          deck = m_model.Dict.Words]() mutable {
-            auto result = std::make_shared<Result>();
-            result->file = file;
+            auto result = std::make_shared<ImportPreview>();
             if (reread) {
                 QByteArray bytes;
+                QString error;
                 if (text) {
                     bytes = text->toUtf8();
                     options.encoding = Encoding::Utf8;
                 } else {
                     QFile f(path);
                     if (!f.open(QIODevice::ReadOnly))
-                        result->error = QStringLiteral("Не удалось открыть файл %1.").arg(path);
+                        error = QStringLiteral("Не удалось открыть файл %1.").arg(path);
                     else if (f.size() > importing::kMaxFileBytes)
-                        result->error = importing::fileTooLargeText();
+                        error = importing::fileTooLargeText();
                     else
                         bytes = f.readAll();
                 }
                 options.cancel = cancel.get();
-                if (result->error.isEmpty()) {
-                    auto read = importing::readWordFile(bytes, path, options, &result->error);
-                    if (read)
-                        result->file =
-                            std::make_shared<const importing::WordFile>(std::move(*read));
-                }
-                result->cancelled = cancel->load();
-                if (result->file)
-                    roles = importing::guessRoles(result->file->table);
-            }
-            if (result->file && !cancel->load()) {
-                result->roles = roles;
-                result->words = importing::wordsOf(*result->file, roles);
-                result->outcome = importing::merge(deck, result->words, false);
-                result->reviews = importing::reviewsOf(*result->file, result->words).size();
+                if (error.isEmpty())
+                    *result = Study::preview(bytes, path, options, deck);
+                else
+                    result->error = error;
+            } else {
+                *result = Study::preview(std::move(file), std::move(roles), deck);
             }
             if (cancel->load())
                 return;
@@ -277,15 +261,14 @@ void TImportForm::waitForWork() {
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
-void TImportForm::showResult(const std::shared_ptr<const Result>& result, int generation) {
+void TImportForm::showResult(const std::shared_ptr<const ImportPreview>& result, int generation) {
     if (generation != m_generation || result->cancelled)
         return; // a later reading was asked for, or the dialog was cancelled
     Progress->hide();
     if (!result->file) {
         m_error =
             result->error.isEmpty() ? QStringLiteral("Файл не удалось прочитать.") : result->error;
-        m_file.reset();
-        m_words.clear();
+        m_preview = {};
         SummaryLab->setText(m_error);
         // Nothing can be imported from it: the reason, and the dialog goes.
         if (isVisible()) {
@@ -294,20 +277,20 @@ void TImportForm::showResult(const std::shared_ptr<const Result>& result, int ge
         }
         return;
     }
-    const bool newFile = result->file != m_file;
-    m_file = result->file;
-    m_words = result->words;
+    const bool newFile = result->file != m_preview.file;
+    m_preview = *result;
     m_outcome = result->outcome;
-    m_reviewCount = result->reviews;
     if (newFile) {
         m_filling = true;
-        const bool text = m_file->kind == importing::FileKind::Text;
+        const bool text = m_preview.file->kind == importing::FileKind::Text;
         EncodingLab->setVisible(text && !m_fromText);
         EncodingBox->setVisible(text && !m_fromText);
         SeparatorLab->setVisible(text);
         SeparatorBox->setVisible(text);
-        EncodingBox->setCurrentIndex(std::max(0, EncodingBox->findData(int(m_file->encoding))));
-        SeparatorBox->setCurrentIndex(std::max(0, SeparatorBox->findData(m_file->table.separator)));
+        EncodingBox->setCurrentIndex(
+            std::max(0, EncodingBox->findData(int(m_preview.file->encoding))));
+        SeparatorBox->setCurrentIndex(
+            std::max(0, SeparatorBox->findData(m_preview.file->table.separator)));
         fillPreview();
         for (int c = 0; c < Preview->columnCount(); ++c)
             if (QComboBox* box = roleBox(c)) {
@@ -322,7 +305,7 @@ void TImportForm::showResult(const std::shared_ptr<const Result>& result, int ge
 }
 
 void TImportForm::fillPreview() {
-    const importing::Table& table = m_file->table;
+    const importing::Table& table = m_preview.file->table;
     int columns = int(table.columnNames.size());
     for (size_t r = 0; r < table.rows.size() && r < size_t(kPreviewRows); ++r)
         columns = std::max(columns, int(table.rows[r].size()));
@@ -389,17 +372,17 @@ void TImportForm::showSummary() {
                        .arg(m_outcome.added)
                        .arg(m_outcome.updated)
                        .arg(m_outcome.skipped);
-    if (m_reviewCount > 0)
-        text += QStringLiteral("; повторений для истории: %1").arg(m_reviewCount);
-    if (m_file && m_file->table.truncated)
+    if (!m_preview.reviews.empty())
+        text += QStringLiteral("; повторений для истории: %1").arg(m_preview.reviews.size());
+    if (m_preview.file && m_preview.file->table.truncated)
         text += QStringLiteral(" (прочитаны первые %1 строк)").arg(importing::kMaxRows);
     if (!wordColumn)
         text = QStringLiteral("Выберите столбец «Кандзи» или «Кана».");
     SummaryLab->setText(text);
     // Words already in the deck may still bring their gradings along.
     OkBtn->setEnabled(m_model.DeckLoaded && wordColumn &&
-                      (m_outcome.added + m_outcome.updated > 0 || m_reviewCount > 0));
-    NewDeckBtn->setEnabled(wordColumn && !m_words.empty());
+                      (m_outcome.added + m_outcome.updated > 0 || !m_preview.reviews.empty()));
+    NewDeckBtn->setEnabled(wordColumn && !m_preview.words.empty());
 }
 
 void TImportForm::showEvent(QShowEvent* event) {
@@ -415,20 +398,14 @@ void TImportForm::reject() {
 }
 
 bool TImportForm::apply() {
-    if (!m_file || !m_model.DeckLoaded)
+    if (!m_preview.file || !m_model.DeckLoaded)
         return false;
-    const importing::Outcome o = importing::merge(m_model.Dict.Words, m_words, true);
-    m_outcome = o;
-    if (o.added + o.updated > 0) {
-        m_model.WordCount = qint32(m_model.Dict.Words.size());
-        m_model.changed(TrainerModel::Change::Deck);
-    }
-    writeReviews();
+    finish(m_study.applyImportInBackground(m_preview));
     return true;
 }
 
 void TImportForm::NewDeckBtnClick() {
-    if (!m_file)
+    if (!m_preview.file)
         return;
     QFileDialog dialog(this);
     platform::prepareFileDialog(dialog);
@@ -449,57 +426,44 @@ void TImportForm::NewDeckBtnClick() {
 }
 
 bool TImportForm::applyToNewDeck(const QString& path) {
-    if (!m_file)
+    if (!m_preview.file)
         return false;
-    // A deck is never replaced by this: its counts would be gone.
-    if (QFileInfo::exists(path)) {
-        platform::showError(this,
-                            QStringLiteral("Файл %1 уже есть: выберите новое имя.").arg(path));
-        return false;
-    }
-    std::vector<TDictRec> words;
-    m_outcome = importing::merge(words, m_words, true);
-    QString error;
-    if (!platform::writeFileAtomically(path, deckcodec::encode(words, qsizetype(words.size()), 0),
-                                       &error)) {
-        platform::showError(this, QStringLiteral("Словарь %1 не создан: %2").arg(path, error));
+    const StudyResult written = Study::writeNewDeck(m_preview, path, &m_outcome);
+    if (!written.ok()) {
+        platform::showError(this, written.error);
         return false;
     }
-    writeReviews();
     m_newDeck = path;
+    const importing::Outcome outcome = m_outcome;
+    finish(m_study.addReviewsInBackground(m_preview.reviews));
+    m_outcome = outcome;
     return true;
 }
 
-void TImportForm::writeReviews() {
-    // The other program's gradings join the review history (once, whatever is imported again).
-    const std::vector<Review> reviews = importing::reviewsOf(*m_file, m_words);
-    if (reviews.empty() || !m_model.history)
-        return;
-    // Hundreds of thousands of reviews take seconds: written on a worker, the dialog drawn
-    // meanwhile and not closed under it.
-    m_writing = true;
-    OkBtn->setEnabled(false);
-    NewDeckBtn->setEnabled(false);
-    CancelBtn->setEnabled(false);
-    Progress->show();
-    SummaryLab->setText(QStringLiteral("Запись истории повторений…"));
-    ReviewHistory* history = m_model.history;
-    QFuture<bool> written = platform::runInBackground(
-        [history, &reviews, this] { return history->addMany(reviews, &m_reviewsAdded); });
-    // The dialog is drawn and moved meanwhile, as a modal dialog's own loop would; it is not
-    // closed under the writing (reject waits for it).
-    QFutureWatcher<bool> watcher;
-    QEventLoop waiting;
-    connect(&watcher, &QFutureWatcher<bool>::finished, &waiting, &QEventLoop::quit);
-    watcher.setFuture(written);
-    if (!written.isFinished())
-        waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    m_writing = false;
-    Progress->hide();
-    CancelBtn->setEnabled(true);
-    if (!written.result())
-        platform::showError(
-            this, QStringLiteral("Повторения не записаны в историю: %1").arg(history->error()));
-    // The window's memories are read again from the history.
-    m_model.memories = nullptr;
+void TImportForm::finish(const QFuture<ImportDone>& done) {
+    if (!done.isFinished()) {
+        // Hundreds of thousands of reviews take seconds: the dialog is drawn and moved meanwhile,
+        // as a modal dialog's own loop would; it is not closed under the writing (reject waits
+        // for it).
+        m_writing = true;
+        OkBtn->setEnabled(false);
+        NewDeckBtn->setEnabled(false);
+        CancelBtn->setEnabled(false);
+        Progress->show();
+        SummaryLab->setText(QStringLiteral("Запись истории повторений…"));
+        QFutureWatcher<ImportDone> watcher;
+        QEventLoop waiting;
+        connect(&watcher, &QFutureWatcher<ImportDone>::finished, &waiting, &QEventLoop::quit);
+        watcher.setFuture(done);
+        if (!done.isFinished())
+            waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        m_writing = false;
+        Progress->hide();
+        CancelBtn->setEnabled(true);
+    }
+    const ImportDone result = done.result();
+    m_outcome = result.outcome;
+    m_reviewsAdded = result.reviewsAdded;
+    if (!result.error.isEmpty())
+        platform::showError(this, result.error);
 }

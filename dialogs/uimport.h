@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/study.h"
 #include "model/wordfile.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class Study;
 class TrainerModel;
 
 // The import dialog: a file of words (or a pasted list) read on a worker thread, its first rows
@@ -25,7 +27,7 @@ class TImportForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TImportForm(TrainerModel& model, QWidget* parent = nullptr);
+    explicit TImportForm(Study& study, QWidget* parent = nullptr);
     ~TImportForm() override;
 
     // Shows the dialog for a file or for pasted text; true when words were imported.
@@ -66,26 +68,24 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-public:
 private:
-    struct Result;
     // Reads (when reread) and works out the words and the outcome on a worker.
     void startWork(bool reread);
-    void showResult(const std::shared_ptr<const Result>& result, int generation);
+    void showResult(const std::shared_ptr<const ImportPreview>& result, int generation);
     void fillPreview();
     void showSummary();
     std::vector<importing::Role> chosenRoles() const;
     void NewDeckBtnClick();
-    void writeReviews();
+    // The outcome of an import applied, once its reviews are in the history.
+    void finish(const QFuture<ImportDone>& done);
 
+    Study& m_study;
     TrainerModel& m_model;
     QString m_path;
     QString m_text;
     bool m_fromText = false;
-    std::shared_ptr<const importing::WordFile> m_file;
-    std::vector<TDictRec> m_words;
+    ImportPreview m_preview;
     importing::Outcome m_outcome;
-    size_t m_reviewCount = 0;
     QString m_error;
     int m_reviewsAdded = 0;
     QString m_newDeck;

@@ -7,6 +7,7 @@
 #include "model/exporttext.h"
 #include "model/history.h"
 #include "model/stats.h"
+#include "model/study.h"
 #include "model/trainermodel.h"
 #include "platform/atomicfile.h"
 #include "platform/colors.h"
@@ -196,7 +197,8 @@ int wordOf(const QTreeWidgetItem* item) {
 
 } // namespace
 
-TSetupForm::TSetupForm(TrainerModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
+TSetupForm::TSetupForm(Study& study, QWidget* parent)
+    : QDialog(parent), m_study(study), m_model(study.model()) {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Настройки"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -690,9 +692,6 @@ void TSetupForm::FillDeckList() {
         return;
     DicList->setUpdatesEnabled(false);
     // The memory columns are worked out per word when first drawn or sorted by.
-    m_readMemories.clear();
-    if (!m_model.memories && m_model.history)
-        m_readMemories = m_model.history->memories();
     m_rowKeys.assign(size_t(m_model.WordCount), RowKeys());
     m_listNow = QDateTime::currentMSecsSinceEpoch();
     m_listShift = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000 - 4 * 3600 * 1000;
@@ -744,12 +743,11 @@ const TSetupForm::RowKeys& TSetupForm::rowKeys(int word) const {
     const TDictRec& w = m_model.Dict.Words[size_t(word)];
     keys.attempts = w.Attempts;
     keys.misses = w.Misses;
-    const QHash<QString, WordMemory>& memories =
-        m_model.memories ? *m_model.memories : m_readMemories;
+    const QHash<QString, WordMemory>& memories = m_study.memories();
     const auto memory = memories.constFind(wordKey(w.Kanji, w.Kana));
     if (memory == memories.cend()) {
         // Never graded; a word with counts but no history has no figures.
-        keys.isNew = w.Attempts == 0 || m_model.history;
+        keys.isNew = w.Attempts == 0 || m_study.history();
         return keys;
     }
     static const fsrs::Model model;
@@ -770,10 +768,9 @@ int TSetupForm::selectedRow() const {
 }
 
 QString TSetupForm::reviewsTip(int word) const {
-    if (!m_model.history || word < 0 || word >= m_model.WordCount)
+    if (word < 0 || word >= m_model.WordCount)
         return {};
-    const TDictRec& w = m_model.Dict.Words[size_t(word)];
-    const std::vector<Review> reviews = m_model.history->reviewsOf(w.Kanji, w.Kana);
+    const std::vector<Review> reviews = m_study.reviewsOf(m_model.Dict.Words[size_t(word)]);
     if (reviews.empty())
         return {};
     QStringList lines;
@@ -832,19 +829,12 @@ void TSetupForm::AddBtnClick() {
     EditForm->TranslationText.clear();
     EditForm->startInFirstField();
     EditForm->isTaken = [this](const QString& kanji, const QString& kana) {
-        return wordIndex(kanji, kana, -1) >= 0;
+        return m_study.wordIndex(kanji, kana) >= 0;
     };
     int shown = -1;
     const auto add = [this, &shown](const QString& kanji, const QString& kana,
                                     const QString& translation) {
-        TDictRec w;
-        w.Kanji = kanji;
-        w.Kana = kana;
-        w.Translation = translation;
-        m_model.Dict.Words.push_back(w);
-        m_model.WordCount = qint32(m_model.Dict.Words.size());
-        m_model.changed(TrainerModel::Change::Deck);
-        shown = m_model.WordCount - 1;
+        shown = m_study.addWord(kanji, kana, translation);
     };
     // "Добавить ещё": each word goes into the list at once, the editor stays for the next.
     EditForm->addAnother = [this, &add, &shown](const QString& kanji, const QString& kana,
@@ -858,15 +848,6 @@ void TSetupForm::AddBtnClick() {
     if (result == QDialog::Accepted)
         add(EditForm->JWrdEdit->text(), EditForm->KWrdEdit->text(), EditForm->TrWrdEdit->text());
     refillKeepingPlace(shown);
-}
-
-int TSetupForm::wordIndex(const QString& kanji, const QString& kana, int except) const {
-    for (qint32 i = 0; i < m_model.WordCount; ++i) {
-        const TDictRec& w = m_model.Dict.Words[size_t(i)];
-        if (i != except && w.Kanji == kanji && w.Kana == kana)
-            return i;
-    }
-    return -1;
 }
 
 void TSetupForm::refillKeepingPlace(int word) {
@@ -901,7 +882,7 @@ void TSetupForm::EditBtnClick() {
     const int row = selectedRow();
     if (row < 0 || row >= m_model.WordCount || !EditForm)
         return;
-    TDictRec& w = m_model.Dict.Words[size_t(row)];
+    const TDictRec& w = m_model.Dict.Words[size_t(row)];
     EditForm->KanjiText = w.Kanji;
     EditForm->KanaText = w.Kana;
     EditForm->TranslationText = w.Translation;
@@ -909,22 +890,16 @@ void TSetupForm::EditBtnClick() {
     // may still have either edited as it is).
     EditForm->isTaken = [this, row](const QString& kanji, const QString& kana) {
         const TDictRec& was = m_model.Dict.Words[size_t(row)];
-        return (kanji != was.Kanji || kana != was.Kana) && wordIndex(kanji, kana, row) >= 0;
+        return (kanji != was.Kanji || kana != was.Kana) && m_study.wordIndex(kanji, kana, row) >= 0;
     };
     const int result = platform::execModal(*EditForm);
     EditForm->isTaken = nullptr;
     if (result == QDialog::Accepted) {
-        const QString oldKanji = w.Kanji, oldKana = w.Kana;
-        w.Kanji = EditForm->JWrdEdit->text();
-        w.Kana = EditForm->KWrdEdit->text();
-        w.Translation = EditForm->TrWrdEdit->text();
-        // A word is known to the history by its kanji and kana: its reviews go with it.
-        if (m_model.history) {
-            m_model.history->rename(oldKanji, oldKana, w.Kanji, w.Kana);
-            // The main window's memories know the old name until it reads them again.
-            m_model.memories = nullptr;
-        }
-        m_model.changed(TrainerModel::Change::Deck);
+        const StudyResult edited =
+            m_study.editWord(row, EditForm->JWrdEdit->text(), EditForm->KWrdEdit->text(),
+                             EditForm->TrWrdEdit->text());
+        if (!edited.ok())
+            platform::showError(this, edited.error);
     }
     refillKeepingPlace(row);
 }
@@ -935,10 +910,7 @@ void TSetupForm::DelBtnClick() {
         return;
     if (!platform::askQuestion(this, QStringLiteral("Вы уверены, что хотите удалить запись?")))
         return;
-    m_model.Dict.Words.erase(m_model.Dict.Words.begin() + row);
-    m_model.WordCount = qint32(m_model.Dict.Words.size());
-    m_model.CurrentPos = 0;
-    m_model.changed(TrainerModel::Change::Deck);
+    m_study.deleteWord(row);
     // The list stays where it was; the row that took the deleted word's place is selected.
     refillKeepingPlace(std::min(row, m_model.WordCount - 1));
 }
@@ -957,7 +929,7 @@ void TSetupForm::ImportBtnClick() {
 }
 
 void TSetupForm::importWords(const QString& path) {
-    TImportForm form(m_model, this);
+    TImportForm form(m_study, this);
     if (form.importFile(path))
         imported(form);
 }
@@ -981,7 +953,7 @@ void TSetupForm::PasteBtnClick() {
                                                   "список слов, по слову в строке."));
         return;
     }
-    TImportForm form(m_model, this);
+    TImportForm form(m_study, this);
     if (form.importText(text))
         imported(form);
 }

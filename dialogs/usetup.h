@@ -20,6 +20,7 @@ class TImportForm;
 class TEditForm;
 class TFilenameEdit;
 class TSpinEdit;
+class Study;
 class TrainerModel;
 struct KindFont;
 
@@ -46,7 +47,7 @@ public:
     // The last ten reviews of a word (an index into the deck), a line each, for its tooltip
     // in the word list; empty without a history.
     QString reviewsTip(int word) const;
-    explicit TSetupForm(TrainerModel& model, QWidget* parent = nullptr);
+    explicit TSetupForm(Study& study, QWidget* parent = nullptr);
 
     // The word editor used by Add and Edit (created after this dialog).
     TEditForm* EditForm = nullptr;
@@ -144,15 +145,14 @@ private:
     // The word of the row of DicList that is selected (whatever the order of the rows), or -1.
     int selectedRow() const;
     // The index of the deck's word of this kanji and kana other than except, or -1.
-    int wordIndex(const QString& kanji, const QString& kana, int except) const;
     // FillDeckList, the list left where it was and the given word (or none) selected.
     void refillKeepingPlace(int word);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    Study& m_study;
     TrainerModel& m_model;
     mutable std::vector<RowKeys> m_rowKeys;
-    QHash<QString, WordMemory> m_readMemories; // when the main window lends none
-    qint64 m_listNow = 0;                      // the list's moment, for every row alike
+    qint64 m_listNow = 0; // the list's moment, for every row alike
     qint64 m_listShift = 0;
     // The word list's order when its header was last pressed.
     int m_sortColumn = 0;

@@ -521,11 +521,12 @@ bool ReviewHistory::rebuildIfChanged() {
     return exec("COMMIT");
 }
 
-bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana) {
-    return rebuildWords({{kanji, kana}});
+bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana, WordMemory* memory) {
+    return rebuildWords({{kanji, kana}}, memory);
 }
 
-bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>& words) {
+bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>& words,
+                                 WordMemory* last) {
     // The statements are prepared once for all the words.
     Statement rows(m_db, "SELECT at, remembered FROM reviews WHERE kanji = ? AND kana = ? "
                          "ORDER BY at, id");
@@ -545,6 +546,8 @@ bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>&
             return false;
         if (memory.reviews > 0 && !insertMemory(insert, kanji, kana, memory))
             return false;
+        if (last)
+            *last = memory;
     }
     return true;
 }
@@ -573,7 +576,7 @@ bool ReviewHistory::finishWrite(bool ok, bool upToDate, qint64 changed, const ch
     return exec("COMMIT");
 }
 
-bool ReviewHistory::add(const Review& review) {
+bool ReviewHistory::add(const Review& review, WordMemory* memory) {
     if (!m_db) {
         m_error = QStringLiteral("история не открыта");
         return false;
@@ -591,7 +594,7 @@ bool ReviewHistory::add(const Review& review) {
         const bool inserted = ok && sqlite3_changes(m_db) > 0;
         // The word's memory is replayed from its reviews (this one wherever it falls among
         // them); the memory table stays marked up to date only when it was before.
-        ok = ok && rebuildWord(r.kanji, r.kana);
+        ok = ok && rebuildWord(r.kanji, r.kana, memory);
         return finishWrite(ok, changes == derived, inserted ? 1 : 0, "повторение не записано");
     });
 }

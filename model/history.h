@@ -95,9 +95,9 @@ public:
     const QString& error() const { return m_error; }
     const QString& movedAside() const { return m_movedAside; }
 
-    // Adds a review and brings its word's memory up to date; false (with error()) when it could
-    // not be written.
-    bool add(const Review& review);
+    // Adds a review and brings its word's memory up to date, in one transaction; the word's memory
+    // after it in *memory. False (with error()) when it could not be written.
+    bool add(const Review& review, WordMemory* memory = nullptr);
     // Adds reviews another program recorded, in one transaction; a review whose id is already
     // there is left out (importing twice adds nothing twice). The reviews' words' memories are
     // brought up to date. The number added in *added; false (with error()) when nothing could be
@@ -130,8 +130,9 @@ private:
     bool openFile(const QString& path, bool* damaged);
     bool createSchema();
     bool rebuildIfChanged();
-    bool rebuildWord(const QString& kanji, const QString& kana);
-    bool rebuildWords(const std::vector<std::pair<QString, QString>>& words);
+    bool rebuildWord(const QString& kanji, const QString& kana, WordMemory* memory = nullptr);
+    bool rebuildWords(const std::vector<std::pair<QString, QString>>& words,
+                      WordMemory* last = nullptr);
     bool exec(const char* sql);
     bool fail(const char* what);
     // Begins a write transaction and reads the change marks; false (rolled back) when it cannot.

@@ -73,13 +73,6 @@ public:
     qint32 NewPerDay = scheduler::kDefaultNewPerDay;
     std::array<TKindStyle, kWordKindCount> KindStyles;
 
-    // The learner's review history, when it could be opened (owned by the main window); the word
-    // editor takes a renamed word's reviews along.
-    ReviewHistory* history = nullptr;
-    // Every word's memory as the main window keeps it from the history, by wordKey (null: read
-    // from the history when needed).
-    const QHash<QString, WordMemory>* memories = nullptr;
-
     // The run.
     qint32 CurrentPos = -1;
     qint32 CardCountdown = 0;

@@ -4,6 +4,7 @@
 #include "dialogs/usetup.h"
 #include "model/deckcodec.h"
 #include "model/history.h"
+#include "model/study.h"
 #include "model/trainermodel.h"
 #include "platform/modal.h"
 #include "tests/support/deckbytes.h"
@@ -95,8 +96,9 @@ protected:
     }
 
     TempDir dir;
-    TrainerModel model;
-    TSetupForm form{model};
+    Study study;
+    TrainerModel& model = study.model();
+    TSetupForm form{study};
     TEditForm edit;
 };
 
@@ -510,7 +512,8 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     words[1].Attempts = 12;
     words[1].Misses = 1;
     loadWords(words);
-    model.history = &history;
+    study.setHistoryFile(history.path());
+    study.openHistory();
     show();
 
     QTreeWidget* list = form.DicList;
@@ -579,7 +582,6 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     EXPECT_FALSE(model.Dict.Words[0].Active);
     EXPECT_TRUE(model.Dict.Words[1].Active);
     EXPECT_TRUE(model.Dict.Words[2].Active);
-    model.history = nullptr;
 }
 
 // The order chosen in the list holds while words are typed in with "Добавить ещё", and after.
@@ -903,7 +905,8 @@ TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
 TEST_F(SetupFixture, AnAnkiPackageBringsItsReviewsIntoTheHistoryOnce) {
     ReviewHistory history;
     ASSERT_TRUE(history.open(dir.file(s("history.db"))));
-    model.history = &history;
+    study.setHistoryFile(history.path());
+    study.openHistory();
     loadWords({word("猫", "ねこ", "")});
     show();
     form.PControl->setCurrentIndex(1);
@@ -935,7 +938,6 @@ TEST_F(SetupFixture, AnAnkiPackageBringsItsReviewsIntoTheHistoryOnce) {
     EXPECT_FALSE(model.Dict.Words[2].Active);   // suspended there
     EXPECT_EQ(history.memoryOf(s("猫"), s("ねこ"))->reviews, 3);
     EXPECT_EQ(history.reviewsOf(s("犬"), s("いぬ")).front().source, s("anki"));
-    model.history = nullptr;
 }
 
 TEST_F(SetupFixture, ClosingTheImportDialogLeavesALargeReadingBehind) {
@@ -946,7 +948,7 @@ TEST_F(SetupFixture, ClosingTheImportDialogLeavesALargeReadingBehind) {
     QElapsedTimer clock;
     clock.start();
     {
-        TImportForm form(model, nullptr);
+        TImportForm form(study, nullptr);
         form.startText(big);
         // Gone at once, the reading told to stop: nothing reaches the dialog or the deck.
     }
@@ -954,7 +956,7 @@ TEST_F(SetupFixture, ClosingTheImportDialogLeavesALargeReadingBehind) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(model.WordCount, 1);
     // The next import is not disturbed by the one left behind.
-    TImportForm form(model, nullptr);
+    TImportForm form(study, nullptr);
     form.startText(s("猫\tねこ\tкошка\n"));
     form.waitForWork();
     EXPECT_EQ(form.SummaryLab->text(), s("добавлено 1, обновлено 0, пропущено 0"));

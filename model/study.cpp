@@ -1,0 +1,404 @@
+#include "model/study.h"
+
+#include "model/deckcodec.h"
+#include "platform/atomicfile.h"
+#include "platform/background.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+bool ImportPreview::hasWordColumn() const {
+    return std::any_of(roles.begin(), roles.end(), [](importing::Role r) {
+        return r == importing::Role::Kanji || r == importing::Role::Kana;
+    });
+}
+
+Study::Study(QObject* parent) : QObject(parent) {
+    m_model.onChange = [this](TrainerModel::Change what) {
+        tell(what == TrainerModel::Change::Deck ? Change::Deck : Change::Settings);
+    };
+}
+
+Study::~Study() {
+    // The history's worker posts to this object when done: it is let finish first.
+    if (m_historyOpening)
+        m_historyOpening->waitForFinished();
+    m_model.onChange = nullptr;
+}
+
+void Study::end() {
+    m_ended = true;
+}
+
+void Study::startOpeningHistory() {
+    if (m_historyTried || m_ended || m_historyOpening)
+        return;
+    m_historyOpening = platform::runInBackground([this, file = m_historyFile] {
+        auto history = std::make_unique<ReviewHistory>();
+        history->open(file);
+        // This object waits for the worker before it goes (see the destructor).
+        QMetaObject::invokeMethod(
+            this, [this] { tell(Change::History); }, Qt::QueuedConnection);
+        return history;
+    });
+}
+
+StudyResult Study::openHistory() {
+    if (m_historyTried || m_ended)
+        return {};
+    m_historyTried = true;
+    std::unique_ptr<ReviewHistory> history;
+    if (m_historyOpening) {
+        history = m_historyOpening->takeResult();
+        m_historyOpening.reset();
+    } else {
+        history = std::make_unique<ReviewHistory>();
+        history->open(m_historyFile);
+    }
+    return adoptHistory(std::move(history));
+}
+
+StudyResult Study::adoptHistory(std::unique_ptr<ReviewHistory> history) {
+    StudyResult result;
+    if (!history->isOpen()) {
+        m_historyFailureTold = true;
+        m_historyError = history->error();
+        result.error = QStringLiteral("Не удалось открыть историю повторений %1: %2. "
+                                      "Тренировка продолжается без неё.")
+                           .arg(m_historyFile, history->error());
+        return result;
+    }
+    if (!history->movedAside().isEmpty())
+        result.notice = QStringLiteral("Файл истории повторений %1 был повреждён и сохранён как "
+                                       "%2. Начата новая история.")
+                            .arg(m_historyFile, history->movedAside());
+    m_history = std::move(history);
+    reloadMemories();
+    return result;
+}
+
+void Study::reloadMemories() {
+    if (!m_history)
+        return;
+    m_memories = m_history->memories();
+    m_learner = scheduler::learnerOf(m_memories);
+    forgetMemoryLookup();
+    tell(Change::Memories);
+}
+
+std::vector<Review> Study::reviewsOf(const TDictRec& word) const {
+    return m_history ? m_history->reviewsOf(word.Kanji, word.Kana) : std::vector<Review>();
+}
+
+bool Study::isNew(const TDictRec& word) const {
+    return word.Attempts == 0 && !m_memories.contains(wordKey(word.Kanji, word.Kana));
+}
+
+bool Study::cardOnShow() const {
+    const TrainerModel& m = m_model;
+    return m.DeckLoaded && m.WordCount > 0 && m.CurrentPos >= 0 && m.CurrentPos < m.ActiveCount;
+}
+
+const TDictRec& Study::cardWord() const {
+    return m_model.Dict.Words[size_t(m_model.ActiveList[size_t(m_model.CurrentPos)])];
+}
+
+qint32 Study::chooseByMemory(qint64 now, qint32 last) {
+    const TrainerModel& m = m_model;
+    scheduler::Inputs in;
+    in.now = now;
+    in.newPerDay = m.NewPerDay;
+    in.newToday = scheduler::newWordsOn(m_memories, in.now);
+    in.last = last;
+    in.learner = m_learner;
+    if (m_activeMemory.size() != size_t(m.ActiveCount)) {
+        m_activeMemory.assign(size_t(m.ActiveCount), nullptr);
+        for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
+            const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
+            const auto it = m_memories.constFind(wordKey(w.Kanji, w.Kana));
+            if (it != m_memories.cend())
+                m_activeMemory[size_t(pos)] = &*it;
+        }
+    }
+    in.words.reserve(size_t(m.ActiveCount));
+    for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
+        const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
+        in.words.push_back({m_activeMemory[size_t(pos)], w.Attempts, w.Misses});
+    }
+    return scheduler::choose(in);
+}
+
+StudyResult Study::next(qint64 now, bool keepStartCard) {
+    TrainerModel& m = m_model;
+    StudyResult result;
+    if (m.Style == 0) {
+        m.CurrentPos = m.ActiveCount > 0 ? qint32(m_random.bounded(m.ActiveCount)) : 0;
+    } else if (m.Style == 1) {
+        m.CurrentPos = m.CurrentPos + 1 >= m.ActiveCount ? 0 : m.CurrentPos + 1;
+    } else if (m.Style == 2) {
+        if (keepStartCard && !m_historyTried) {
+            if (m.CurrentPos < 0 || m.CurrentPos >= m.ActiveCount)
+                m.CurrentPos = 0;
+        } else {
+            result = openHistory();
+            m.CurrentPos = std::max(chooseByMemory(now, m.CurrentPos), 0);
+        }
+        m_runCards.push_back(m.CurrentPos);
+    }
+    return result;
+}
+
+void Study::prev() {
+    TrainerModel& m = m_model;
+    if (m.Style == 1) {
+        m.CurrentPos = m.CurrentPos - 1 < 0 ? m.ActiveCount - 1 : m.CurrentPos - 1;
+    } else if (m.Style == 2 && m_runCards.size() >= 2) {
+        m_runCards.pop_back();
+        if (m_runCards.back() < m.ActiveCount)
+            m.CurrentPos = m_runCards.back();
+    }
+}
+
+void Study::cardShown(qint64 now, int topKind) {
+    m_model.Graded = false;
+    m_cardTopKind = topKind;
+    m_answerClock.start(now, m_model.Paused);
+}
+
+void Study::pause(qint64 now) {
+    m_answerClock.pause(now);
+    m_model.Paused = true;
+}
+
+void Study::resume(qint64 now) {
+    m_answerClock.resume(now);
+    m_model.Paused = false;
+}
+
+StudyResult Study::grade(bool remembered, qint64 now) {
+    TrainerModel& m = m_model;
+    if (!cardOnShow())
+        return {};
+    TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
+    w.Attempts = wrappingAdd(w.Attempts, 1);
+    m.Dict.TotalAttempts = wrappingAdd(m.Dict.TotalAttempts, 1);
+    if (!remembered) {
+        w.Misses = wrappingAdd(w.Misses, 1);
+        m.Dict.TotalMisses = wrappingAdd(m.Dict.TotalMisses, 1);
+    }
+    m.Graded = true;
+    tell(Change::Deck);
+
+    StudyResult result = openHistory();
+    if (!m_history)
+        return result;
+    Review r;
+    r.at = now;
+    r.kanji = w.Kanji;
+    r.kana = w.Kana;
+    r.remembered = remembered;
+    if (m_cardTopKind >= 0)
+        r.shown = m_cardTopKind;
+    r.answerMs = m_answerClock.elapsed(now);
+    WordMemory memory;
+    if (m_history->add(r, &memory)) {
+        m_historyFailureTold = false;
+        // The order by memory sees the word as the history now has it.
+        const QString key = wordKey(r.kanji, r.kana);
+        const auto it = m_memories.find(key);
+        m_learner.update(it != m_memories.end() ? &*it : nullptr, memory);
+        if (it != m_memories.end()) {
+            *it = memory;
+        } else {
+            // A new key may move every other: the lookup is made again.
+            m_memories.insert(key, memory);
+            forgetMemoryLookup();
+        }
+        return result;
+    }
+    // The grading is in the deck's counts all the same; the next one tries the history again.
+    if (!m_historyFailureTold) {
+        m_historyFailureTold = true;
+        result.error = QStringLiteral("Не удалось записать повторение в историю %1: %2. "
+                                      "Счётчики слова сохранены в словаре.")
+                           .arg(m_history->path(), m_history->error());
+    }
+    return result;
+}
+
+void Study::deckLoaded() {
+    // Other words: their memories are looked up anew, the run's cards were another deck's.
+    forgetMemoryLookup();
+    m_runCards.clear();
+}
+
+void Study::wordsChanged() {
+    TrainerModel& m = m_model;
+    m.rebuildActiveList();
+    forgetMemoryLookup();
+    if (m.CurrentPos >= m.ActiveCount)
+        m.CurrentPos = 0;
+}
+
+int Study::wordIndex(const QString& kanji, const QString& kana, int except) const {
+    const TrainerModel& m = m_model;
+    for (qint32 i = 0; i < m.WordCount; ++i) {
+        const TDictRec& w = m.Dict.Words[size_t(i)];
+        if (i != except && w.Kanji == kanji && w.Kana == kana)
+            return i;
+    }
+    return -1;
+}
+
+int Study::addWord(const QString& kanji, const QString& kana, const QString& translation) {
+    TDictRec w;
+    w.Kanji = kanji;
+    w.Kana = kana;
+    w.Translation = translation;
+    m_model.Dict.Words.push_back(w);
+    m_model.WordCount = qint32(m_model.Dict.Words.size());
+    tell(Change::Deck);
+    return m_model.WordCount - 1;
+}
+
+StudyResult Study::editWord(int index, const QString& kanji, const QString& kana,
+                            const QString& translation) {
+    if (index < 0 || index >= m_model.WordCount)
+        return {};
+    TDictRec& w = m_model.Dict.Words[size_t(index)];
+    const QString oldKanji = w.Kanji, oldKana = w.Kana;
+    w.Kanji = kanji;
+    w.Kana = kana;
+    w.Translation = translation;
+    tell(Change::Deck);
+    StudyResult result;
+    // A word is known to the history by its kanji and kana: its reviews go with it.
+    if (m_history && (oldKanji != kanji || oldKana != kana)) {
+        if (!m_history->rename(oldKanji, oldKana, kanji, kana))
+            result.error = QStringLiteral("Повторения слова не перенесены в истории %1: %2")
+                               .arg(m_history->path(), m_history->error());
+        reloadMemories();
+    }
+    forgetMemoryLookup();
+    return result;
+}
+
+void Study::deleteWord(int index) {
+    if (index < 0 || index >= m_model.WordCount)
+        return;
+    m_model.Dict.Words.erase(m_model.Dict.Words.begin() + index);
+    m_model.WordCount = qint32(m_model.Dict.Words.size());
+    m_model.CurrentPos = 0;
+    tell(Change::Deck);
+}
+
+ImportPreview Study::preview(const QByteArray& bytes, const QString& name,
+                             importing::ReadOptions options, const std::vector<TDictRec>& deck) {
+    ImportPreview p;
+    auto read = importing::readWordFile(bytes, name, options, &p.error);
+    p.cancelled = options.cancel && options.cancel->load();
+    if (!read)
+        return p;
+    auto file = std::make_shared<const importing::WordFile>(std::move(*read));
+    std::vector<importing::Role> roles = importing::guessRoles(file->table);
+    if (p.cancelled)
+        return p;
+    return preview(std::move(file), std::move(roles), deck);
+}
+
+ImportPreview Study::preview(std::shared_ptr<const importing::WordFile> file,
+                             std::vector<importing::Role> roles,
+                             const std::vector<TDictRec>& deck) {
+    ImportPreview p;
+    p.file = std::move(file);
+    p.roles = std::move(roles);
+    if (!p.file)
+        return p;
+    p.words = importing::wordsOf(*p.file, p.roles);
+    std::vector<TDictRec> copy = deck;
+    p.outcome = importing::merge(copy, p.words, false);
+    p.reviews = importing::reviewsOf(*p.file, p.words);
+    return p;
+}
+
+ImportDone Study::applyImport(const ImportPreview& preview) {
+    ImportDone done;
+    if (!preview.file || !m_model.DeckLoaded)
+        return done;
+    done.outcome = importing::merge(m_model.Dict.Words, preview.words, true);
+    if (done.outcome.added + done.outcome.updated > 0) {
+        m_model.WordCount = qint32(m_model.Dict.Words.size());
+        wordsChanged();
+        tell(Change::Deck);
+    }
+    if (!preview.reviews.empty()) {
+        openHistory();
+        const ImportDone written = writeReviews(preview.reviews);
+        done.reviewsAdded = written.reviewsAdded;
+        done.error = written.error;
+        reloadMemories();
+    }
+    return done;
+}
+
+ImportDone Study::writeReviews(const std::vector<Review>& reviews) {
+    ImportDone done;
+    if (!m_history)
+        return done;
+    if (!m_history->addMany(reviews, &done.reviewsAdded))
+        done.error = QStringLiteral("Повторения не записаны в историю: %1").arg(m_history->error());
+    return done;
+}
+
+QFuture<ImportDone> Study::applyImportInBackground(const ImportPreview& preview) {
+    ImportDone words;
+    if (preview.file && m_model.DeckLoaded) {
+        words.outcome = importing::merge(m_model.Dict.Words, preview.words, true);
+        if (words.outcome.added + words.outcome.updated > 0) {
+            m_model.WordCount = qint32(m_model.Dict.Words.size());
+            wordsChanged();
+            tell(Change::Deck);
+        }
+    }
+    return addReviewsInBackground(preview.file ? preview.reviews : std::vector<Review>())
+        .then(this, [outcome = words.outcome](ImportDone done) {
+            done.outcome = outcome;
+            return done;
+        });
+}
+
+QFuture<ImportDone> Study::addReviewsInBackground(std::vector<Review> reviews) {
+    if (!reviews.empty())
+        openHistory();
+    if (reviews.empty() || !m_history) {
+        QPromise<ImportDone> none;
+        none.start();
+        none.addResult(ImportDone());
+        none.finish();
+        return none.future();
+    }
+    // Hundreds of thousands of reviews take seconds. Nothing else uses the history meanwhile:
+    // the run is paused under the import dialog, which waits for this.
+    return platform::runInBackground(
+               [this, reviews = std::move(reviews)] { return writeReviews(reviews); })
+        .then(this, [this](ImportDone done) {
+            reloadMemories();
+            return done;
+        });
+}
+
+StudyResult Study::writeNewDeck(const ImportPreview& preview, const QString& path,
+                                importing::Outcome* outcome) {
+    StudyResult result;
+    if (QFileInfo::exists(path)) {
+        result.error = QStringLiteral("Файл %1 уже есть: выберите новое имя.").arg(path);
+        return result;
+    }
+    std::vector<TDictRec> words;
+    *outcome = importing::merge(words, preview.words, true);
+    QString error;
+    if (!platform::writeFileAtomically(path, deckcodec::encode(words, qsizetype(words.size()), 0),
+                                       &error))
+        result.error = QStringLiteral("Словарь %1 не создан: %2").arg(path, error);
+    return result;
+}

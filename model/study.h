@@ -1,0 +1,171 @@
+#pragma once
+
+#include "model/history.h"
+#include "model/importtext.h"
+#include "model/runrules.h"
+#include "model/scheduler.h"
+#include "model/trainermodel.h"
+#include "model/wordfile.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QRandomGenerator>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What an action came to: done, or the Russian message that says why not. A notice is something
+// the user is told although the action was done (a damaged history moved aside).
+struct StudyResult {
+    QString error;
+    QString notice;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// A word file read and its words worked out for the chosen columns, ready to be shown and applied;
+// made on a worker (it touches no study).
+struct ImportPreview {
+    std::shared_ptr<const importing::WordFile> file;
+    std::vector<importing::Role> roles;
+    std::vector<TDictRec> words;
+    importing::Outcome outcome;  // what merging into the deck would do
+    std::vector<Review> reviews; // past gradings the file brings for the history
+    QString error;
+    bool cancelled = false;
+    bool hasWordColumn() const;
+};
+
+// The words of an import applied: what happened to the deck and the history.
+struct ImportDone {
+    importing::Outcome outcome;
+    int reviewsAdded = 0;
+    QString error; // the history could not take the reviews (the words are in the deck)
+};
+
+// Training on one deck: the deck with its settings, the review history, the words' memories, the
+// learner's figures and the run's cards. Every user action is one call here; what changed is told
+// by changed() (the window writes the files and redraws from it).
+class Study : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Change {
+        Deck,     // the words, their counts or the position: the deck file is to be written
+        Settings, // the settings file is to be written
+        Memories, // the words' memories were read again (the history opened, an import, a rename)
+        History,  // the history opened on its worker may be taken (openHistory)
+    };
+
+    explicit Study(QObject* parent = nullptr);
+    ~Study() override;
+
+    TrainerModel& model() { return m_model; }
+    const TrainerModel& model() const { return m_model; }
+
+    // The review history: its file, opened on a worker (startOpeningHistory, which tells
+    // Change::History when done) or at once (openHistory, which takes the worker's if there is
+    // one). Opened once; a history that cannot be opened leaves training without one. The result
+    // carries the message to show, the first time only.
+    void setHistoryFile(const QString& file) { m_historyFile = file; }
+    const QString& historyFile() const { return m_historyFile; }
+    void startOpeningHistory();
+    StudyResult openHistory();
+    bool historyTried() const { return m_historyTried; }
+    // Why the history could not be opened, in the history's words.
+    const QString& historyError() const { return m_historyError; }
+    // Nothing more is done with the history once the run has ended.
+    void end();
+    const ReviewHistory* history() const { return m_history.get(); }
+    std::vector<Review> reviewsOf(const TDictRec& word) const;
+    // The words' memories as the history has them, by wordKey.
+    const QHash<QString, WordMemory>& memories() const { return m_memories; }
+    // Never graded, here or in the history.
+    bool isNew(const TDictRec& word) const;
+
+    // The card. The clock is passed in (ms since 1970): tests drive it.
+    bool cardOnShow() const;
+    // The word on the card; only while cardOnShow().
+    const TDictRec& cardWord() const;
+    // The next card as the order (Style) has it. keepStartCard: the first card of a start is the
+    // one the deck was left on while the history is not yet open (it opens after the first paint).
+    StudyResult next(qint64 now, bool keepStartCard = false);
+    // The card before: the one before in deck order; in the order by memory, the card shown before
+    // in this run; random order keeps no history.
+    void prev();
+    // A card came up with the kind on its top label (for the history's row).
+    void cardShown(qint64 now, int topKind);
+    void pause(qint64 now);
+    void resume(qint64 now);
+    // The grade of the card on show: the counts, the history's row and the word's memory together.
+    // A history that cannot be written leaves the grade in the deck's counts (told once).
+    StudyResult grade(bool remembered, qint64 now);
+    // The order by memory's choice among the words switched on at now, last the position shown
+    // last; -1 when none is switched on.
+    qint32 chooseByMemory(qint64 now, qint32 last);
+    // The random order's choices.
+    void seed(quint32 seed) { m_random.seed(seed); }
+
+    // The deck. A deck loaded, or the words switched on and off: the run's cards start again.
+    void deckLoaded();
+    // The active list from the words' flags, the position kept inside it.
+    void wordsChanged();
+    // The index of the word with this kanji and kana, other than except; -1 when none.
+    int wordIndex(const QString& kanji, const QString& kana, int except = -1) const;
+    // A new word at the end of the deck; its index.
+    int addWord(const QString& kanji, const QString& kana, const QString& translation);
+    // A word edited; renamed, its reviews go with it in the history.
+    StudyResult editWord(int index, const QString& kanji, const QString& kana,
+                         const QString& translation);
+    void deleteWord(int index);
+
+    // The import. Reads a word file (or pasted text) and works it out for the deck's words;
+    // roles empty: guessed. Touches no study: for a worker.
+    static ImportPreview preview(const QByteArray& bytes, const QString& name,
+                                 importing::ReadOptions options, const std::vector<TDictRec>& deck);
+    static ImportPreview preview(std::shared_ptr<const importing::WordFile> file,
+                                 std::vector<importing::Role> roles,
+                                 const std::vector<TDictRec>& deck);
+    // The words merged into the open deck and the file's past gradings into the history (once,
+    // whatever is imported again); the memories read again.
+    ImportDone applyImport(const ImportPreview& preview);
+    // The same with the history written on a worker: the words are merged at once, the future
+    // finishes (on this object's thread, memories read again) when the reviews are in.
+    QFuture<ImportDone> applyImportInBackground(const ImportPreview& preview);
+    // The words of a preview as a new deck file at path (never over a file that is there: its
+    // counts would be gone); what merging them did in *outcome.
+    static StudyResult writeNewDeck(const ImportPreview& preview, const QString& path,
+                                    importing::Outcome* outcome);
+    // The reviews of an import into a new deck, on a worker as above.
+    QFuture<ImportDone> addReviewsInBackground(std::vector<Review> reviews);
+
+signals:
+    void changed(Study::Change what);
+
+private:
+    void tell(Change what) { emit changed(what); }
+    // The history's memories read again, with the learner's figures.
+    void reloadMemories();
+    void forgetMemoryLookup() { m_activeMemory.clear(); }
+    StudyResult adoptHistory(std::unique_ptr<ReviewHistory> history);
+    ImportDone writeReviews(const std::vector<Review>& reviews);
+
+    TrainerModel m_model;
+    QRandomGenerator m_random;
+    QString m_historyFile;
+    std::unique_ptr<ReviewHistory> m_history;
+    std::optional<QFuture<std::unique_ptr<ReviewHistory>>> m_historyOpening;
+    bool m_historyTried = false;
+    bool m_historyFailureTold = false;
+    QString m_historyError;
+    bool m_ended = false;
+    QHash<QString, WordMemory> m_memories;
+    // The deck's active words' memories, position by position; made again when the words or the
+    // memories' keys change.
+    std::vector<const WordMemory*> m_activeMemory;
+    scheduler::Learner m_learner; // learnerOf(m_memories), kept up to date with it
+    std::vector<qint32> m_runCards;
+    int m_cardTopKind = -1;
+    AnswerClock m_answerClock;
+};
