@@ -1,5 +1,7 @@
 #include "app/umain.h"
 
+#include "app/cardview.h"
+
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
@@ -59,22 +61,6 @@ constexpr int kHintDuration = 10000; // ms a pop-up hint stays on screen
 const QString& programVersionTitle() {
     static const QString title = QStringLiteral("Sorabi v.0.9.2");
     return title;
-}
-
-// The label's font and colours for a card come from the kind it shows (FillLabel); until the
-// first card it shows nothing, so it is given no font of its own here (the card font's file is
-// opened only when a card needs it).
-QLabel* makeCardLabel(QWidget* parent, const char* name, int height, QRgb color) {
-    auto* lab = new QLabel(parent);
-    lab->setObjectName(QString::fromLatin1(name));
-    lab->setAlignment(Qt::AlignCenter);
-    lab->setWordWrap(true);
-    lab->setAutoFillBackground(true);
-    lab->setFixedSize(kClientWidth, height);
-    QPalette palette = lab->palette();
-    palette.setColor(QPalette::Window, QColor(color));
-    lab->setPalette(palette);
-    return lab;
 }
 
 QAction* addRadio(QMenu* menu, QActionGroup* group, const char* name, const QString& text) {
@@ -213,14 +199,16 @@ void TForm2::createLayout() {
     LinkLabel1->setCaption(QStringLiteral("О программе...\r\n\r\n"));
     connect(LinkLabel1, &TLinkLabel::OnClick, this, &TForm2::LinkLabel1Click);
 
-    Lab1 = makeCardLabel(this, "Lab1", 105, qRgb(0, 255, 0));
-    Lab2 = makeCardLabel(this, "Lab2", 83, qRgb(255, 255, 0));
-    Lab3 = makeCardLabel(this, "Lab3", 83, qRgb(0, 255, 255));
-    for (QLabel* lab : {Lab1, Lab2}) {
-        lab->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(lab, &QLabel::customContextMenuRequested, this,
-                [this, lab](QPoint at) { openWStyleMenu(lab, lab->mapToGlobal(at)); });
-    }
+    Card = new TCardView(kClientWidth, this);
+    Lab1 = Card->Lab1;
+    Lab2 = Card->Lab2;
+    Lab3 = Card->Lab3;
+    WStyleMenu = Card->WStyleMenu;
+    NKanji = Card->NKanji;
+    NKana = Card->NKana;
+    NTrans = Card->NTrans;
+    connect(Card, &TCardView::kanjiFilled, this, &TForm2::kanjiFilled);
+    connect(Card, &TCardView::kindChosen, this, &TForm2::pickLabelKind);
 
     Panel5 = new QWidget(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
@@ -281,8 +269,7 @@ void TForm2::createLayout() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QWidget* w : {Panel3, static_cast<QWidget*>(Lab1), static_cast<QWidget*>(Lab2),
-                       static_cast<QWidget*>(Lab3), Panel5})
+    for (QWidget* w : {Panel3, static_cast<QWidget*>(Card), Panel5})
         layout->addWidget(w);
     layout->addStretch(1);
     layout->addWidget(SBar);
@@ -344,17 +331,6 @@ void TForm2::createMenus() {
     connect(N13, &QAction::triggered, this, &TForm2::N13Click);
     connect(N11, &QAction::triggered, this, &TForm2::N11Click);
     connect(N3, &QAction::triggered, this, &TForm2::N3Click);
-
-    WStyleMenu = new QMenu(this);
-    WStyleMenu->setObjectName(QStringLiteral("WStyleMenu"));
-    auto* kindGroup = new QActionGroup(this);
-    NKanji = addRadio(WStyleMenu, kindGroup, "NKanji", QStringLiteral("Кандзи"));
-    NKana = addRadio(WStyleMenu, kindGroup, "NKana", QStringLiteral("Кана"));
-    NTrans = addRadio(WStyleMenu, kindGroup, "NTrans", QStringLiteral("Перевод"));
-    connect(WStyleMenu, &QMenu::aboutToShow, this, &TForm2::WStyleMenuPopup);
-    connect(NKanji, &QAction::triggered, this, &TForm2::NKanjiClick);
-    connect(NKana, &QAction::triggered, this, &TForm2::NKanaClick);
-    connect(NTrans, &QAction::triggered, this, &TForm2::NTransClick);
 }
 
 QToolButton* TForm2::makeButton(QWidget* panel, const char* name, const QString& picture,

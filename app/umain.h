@@ -25,6 +25,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TAboutForm;
+class TCardView;
 class TEditForm;
 class TFormMagnet;
 class TLinkLabel;
@@ -106,7 +107,6 @@ public:
     void NextCard();
     void PrevCard();
     void ShowCard(bool newCard);
-    void FillLabel(QLabel* lab, TWordKind kind, bool hide);
     void PauseTraining();
     void ResumeTraining();
 
@@ -135,10 +135,6 @@ public:
     void HideOnMinimize();
     // Opens WStyleMenu for a card label at a screen position.
     void openWStyleMenu(QLabel* lab, QPoint globalPos);
-    void WStyleMenuPopup();
-    void NKanjiClick();
-    void NKanaClick();
-    void NTransClick();
     void TNKanjiClick();
     void TNKanaClick();
     void TNTransClick();
@@ -150,6 +146,7 @@ public:
     QWidget* Panel3 = nullptr;
     QLabel* TimeLab = nullptr;
     TLinkLabel* LinkLabel1 = nullptr;
+    TCardView* Card = nullptr; // Lab1, Lab2, Lab3 and the kind menu
     QLabel* Lab1 = nullptr;
     QLabel* Lab2 = nullptr;
     QLabel* Lab3 = nullptr;
@@ -187,7 +184,7 @@ public:
     QAction* N13 = nullptr; // "Статистика"
     QAction* N3 = nullptr;
 
-    QMenu* WStyleMenu = nullptr;
+    QMenu* WStyleMenu = nullptr; // the card's
     QAction* NKanji = nullptr;
     QAction* NKana = nullptr;
     QAction* NTrans = nullptr;
@@ -271,18 +268,16 @@ private:
     void showCounts();
     // The tray menu's order items as Style has it.
     void showOrder();
-    // The label menu's choice of kind for the label it was opened on.
-    void pickLabelKind(TWordKind kind, TWordKind otherGivesWayTo);
+    // The label menu's choice of kind for the top label or the second.
+    void pickLabelKind(bool onTop, TWordKind kind, TWordKind otherGivesWayTo);
+    // The card put the word's kanji on a label: the hint window shows their pictures.
+    void kanjiFilled(const QString& text);
     QToolButton* makeButton(QWidget* panel, const char* name, const QString& picture,
                             const QString& hint, int left, int top);
 
     platform::paths::Layout m_layout;
     Study m_study;
     TrainerModel& m_model = m_study.model();
-    // The kinds not yet put on a label while a card is drawn, one bit per kind.
-    quint8 ShownKinds = 0;
-    // The card label WStyleMenu was opened on.
-    QPointer<QLabel> m_menuLabel;
     std::unique_ptr<THintForm> m_hintForm;
     // Puts the window's frame, not its client area, at the stored or default place.
     platform::FramePlacement* m_placement = nullptr;

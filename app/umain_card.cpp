@@ -2,6 +2,8 @@
 // card labels and the menus that choose what goes on them.
 #include "app/umain.h"
 
+#include "app/cardview.h"
+
 #include "dialogs/kindfont.h"
 #include "hint/uhint.h"
 #include "model/cardtext.h"
@@ -159,9 +161,7 @@ void TForm2::ResumeTraining() {
     if (m.ShowNewCard == 0 || m.WordCount == 0 || !m.DeckLoaded)
         TimeLab->clear();
     if (!m.DeckLoaded) {
-        Lab1->clear();
-        Lab2->clear();
-        Lab3->clear();
+        Card->clear();
     }
 }
 
@@ -190,8 +190,7 @@ void TForm2::clearCard() {
         if (HintForm)
             HintForm->want(false);
     }
-    for (QLabel* lab : {Lab1, Lab2, Lab3})
-        lab->clear();
+    Card->clear();
     RBtn->setEnabled(false);
     FBtn->setEnabled(false);
     setBar(ProgCurr, 0, 0);
@@ -224,25 +223,19 @@ void TForm2::ShowCard(bool newCard) {
     }
     if (!m.DeckLoaded || m.CurrentPos < 0 || m.CurrentPos >= m.ActiveCount)
         return;
-    ShownKinds = 0b111;
     // A card after the first: the first one's pictures are no longer wanted.
     if (!m_hintAfterFirstPaint)
         m_pendingHint.reset();
-    const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
+    const TDictRec& w = m_study.cardWord();
     const bool hasKanji = !w.Kanji.isEmpty();
     // The hint window's showing is decided once for the card, when it has been drawn.
     const THintForm::CardScope hintCard(HintForm);
     if (HintForm) {
         HintForm->want(HintForm->picturesAvailable() && !newCard && hasKanji && m.ShowHint);
     }
-    if (!hasKanji)
-        ShownKinds &= ~(1u << wkKanji);
-    const cardtext::MainKinds kinds =
-        cardtext::mainKinds(hasKanji, m.TopWordStyle, m.BottomWordStyle);
-    FillLabel(Lab1, kinds.top, newCard);
-    FillLabel(Lab2, kinds.second, newCard);
+    const cardtext::MainKinds kinds = Card->fill(w, m, newCard);
 
-    for (QAction* a : {NKanji, TNKanji, BNKanji})
+    for (QAction* a : {TNKanji, BNKanji})
         a->setEnabled(hasKanji);
     // Radio items: checking one clears the others of its group.
     QAction* const topItems[] = {TNKanji, TNKana, TNTrans};
@@ -251,14 +244,6 @@ void TForm2::ShowCard(bool newCard) {
         topItems[m.TopWordStyle]->setChecked(true);
     if (isWordKind(m.BottomWordStyle))
         bottomItems[m.BottomWordStyle]->setChecked(true);
-
-    Lab3->setVisible(ShownKinds != 0);
-    if (ShownKinds != 0) {
-        const quint8 left = ShownKinds;
-        for (TWordKind k : {wkKanji, wkKana, wkTranslation})
-            if (left & (1u << k))
-                FillLabel(Lab3, k, newCard);
-    }
     if (newCard) {
         RBtn->setEnabled(true);
         FBtn->setEnabled(true);
@@ -268,38 +253,19 @@ void TForm2::ShowCard(bool newCard) {
     m_cardWord = shownAs(w);
     showCounts();
     // The client height: the card labels, the button panel, the status bar and the top panel.
-    const int labels = Lab1->height() + Lab2->height() + (Lab3->isVisible() ? Lab3->height() : 0);
-    setFixedHeight(labels + Panel5->height() + SBar->height() + Panel3->height());
+    setFixedHeight(Card->cardHeight() + Panel5->height() + SBar->height() + Panel3->height());
 }
 
-void TForm2::FillLabel(QLabel* lab, TWordKind kind, bool hide) {
-    const TKindStyle& style = m_model.kindStyle(kind);
-    const QFont font = toQFont(style.Font);
-    lab->setFont(font);
-    QPalette palette = lab->palette();
-    palette.setColor(QPalette::Window, platform::toQColor(style.Color));
-    palette.setColor(QPalette::WindowText, platform::toQColor(style.Font.Color));
-    lab->setPalette(palette);
-    ShownKinds &= ~(1u << kind);
-    lab->setProperty("Tag", int(kind));
-
-    const TrainerModel& m = m_model;
-    const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(m.CurrentPos)])];
-    const QString text = cardtext::fieldText(w, kind, hide, m.TopWordStyle);
-    if (kind == wkKanji && m.ShowHint && (!hide || m.TopWordStyle == wkKanji) && HintForm) {
-        if (m_hintAfterFirstPaint) {
-            // The first card of the run: the window goes on screen first, the pictures (which
-            // may have to be drawn) right after it.
-            m_pendingHint = text;
-        } else {
-            showHint(text);
-        }
+void TForm2::kanjiFilled(const QString& text) {
+    if (!HintForm)
+        return;
+    if (m_hintAfterFirstPaint) {
+        // The first card of the run: the window goes on screen first, the pictures (which may
+        // have to be drawn) right after it.
+        m_pendingHint = text;
+    } else {
+        showHint(text);
     }
-    const QFontMetrics metrics(font);
-    const cardtext::Broken broken = cardtext::breakLines(
-        text, lab->width(), [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
-    lab->setFixedHeight(broken.lines * (emHeight(style.Font, logicalDpiY()) + 2));
-    lab->setText(QString(broken.text).replace(u'\r', u'\n'));
 }
 
 void TForm2::showHint(const QString& kanji) {
@@ -351,47 +317,18 @@ void TForm2::showPendingHint() {
 }
 
 void TForm2::openWStyleMenu(QLabel* lab, QPoint globalPos) {
-    m_menuLabel = lab;
-    WStyleMenu->popup(globalPos);
+    Card->openKindMenu(lab, globalPos);
 }
 
-void TForm2::WStyleMenuPopup() {
-    if (!m_menuLabel)
-        return;
-    const QVariant tag = m_menuLabel->property("Tag");
-    if (!tag.isValid())
-        return;
-    QAction* items[] = {NKanji, NKana, NTrans};
-    const int kind = tag.toInt();
-    if (isWordKind(kind))
-        items[kind]->setChecked(true);
-}
-
-void TForm2::pickLabelKind(TWordKind kind, TWordKind otherGivesWayTo) {
+void TForm2::pickLabelKind(bool onTop, TWordKind kind, TWordKind otherGivesWayTo) {
     TrainerModel& m = m_model;
-    if (m_menuLabel == Lab1) {
-        m.TopWordStyle = kind;
-        if (m.BottomWordStyle == kind)
-            m.BottomWordStyle = otherGivesWayTo;
-    } else if (m_menuLabel == Lab2) {
-        m.BottomWordStyle = kind;
-        if (m.TopWordStyle == kind)
-            m.TopWordStyle = otherGivesWayTo;
-    }
+    quint8& chosen = onTop ? m.TopWordStyle : m.BottomWordStyle;
+    quint8& other = onTop ? m.BottomWordStyle : m.TopWordStyle;
+    chosen = kind;
+    if (other == kind)
+        other = otherGivesWayTo;
     m.changed(TrainerModel::Change::Settings);
     ShowCard(false);
-}
-
-void TForm2::NKanjiClick() {
-    pickLabelKind(wkKanji, wkKana);
-}
-
-void TForm2::NKanaClick() {
-    pickLabelKind(wkKana, wkTranslation);
-}
-
-void TForm2::NTransClick() {
-    pickLabelKind(wkTranslation, NKanji->isEnabled() ? wkKanji : wkKana);
 }
 
 void TForm2::TNKanjiClick() {
