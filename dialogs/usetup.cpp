@@ -1,4 +1,5 @@
 #include "dialogs/usetup.h"
+#include "dialogs/wordlist.h"
 
 #include "dialogs/fontdialog.h"
 #include "dialogs/kindfont.h"
@@ -44,7 +45,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -130,70 +131,7 @@ public:
 
 constexpr int kListButtonTop = 280;
 
-// The word list's columns: the deck's three, then what the counts and the history tell.
-enum Column { KanjiCol, KanaCol, TranslationCol, AttemptsCol, MissesCol, MemoryCol, DueCol };
-
-// A row of the word list. It knows its word (an index into the deck) and sorts by the column's
-// key: the first column by the index, which brings the deck's own order back.
-class WordItem : public QTreeWidgetItem {
-public:
-    WordItem(const QStringList& texts, int word, const TSetupForm& form)
-        : QTreeWidgetItem(texts), m_word(word), m_form(form) {}
-    int word() const { return m_word; }
-    // The columns after the deck's three are written when they are drawn, from the row's keys:
-    // a list of many words makes no texts it does not show.
-    QVariant data(int column, int role) const override {
-        if (column < AttemptsCol || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-            return QTreeWidgetItem::data(column, role);
-        if (role == Qt::ToolTipRole)
-            return {};
-        const TSetupForm::RowKeys& k = m_form.rowKeys(m_word);
-        switch (column) {
-        case AttemptsCol:
-            return QString::number(k.attempts);
-        case MissesCol:
-            return QString::number(k.misses);
-        case MemoryCol:
-            if (k.recall >= 0)
-                return QString(QString::number(qRound(k.recall * 100)) + u'%');
-            return k.isNew ? QStringLiteral("новое") : QString();
-        case DueCol:
-            return k.recall >= 0 ? stats::dateOf(k.dueDay).toString(QStringLiteral("dd.MM.yyyy"))
-                                 : QString();
-        default:
-            return {};
-        }
-    }
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : KanjiCol;
-        const int b = static_cast<const WordItem&>(other).m_word;
-        const TSetupForm::RowKeys& x = m_form.rowKeys(m_word);
-        const TSetupForm::RowKeys& y = m_form.rowKeys(b);
-        switch (column) {
-        case KanaCol:
-        case TranslationCol:
-            return QString::localeAwareCompare(text(column), other.text(column)) < 0;
-        case AttemptsCol:
-            return x.attempts < y.attempts;
-        case MissesCol:
-            return x.misses < y.misses;
-        case MemoryCol:
-            return x.recall < y.recall;
-        case DueCol:
-            return x.due < y.due;
-        default:
-            return m_word < b;
-        }
-    }
-
-private:
-    int m_word;
-    const TSetupForm& m_form;
-};
-
-int wordOf(const QTreeWidgetItem* item) {
-    return item ? static_cast<const WordItem*>(item)->word() : -1;
-}
+using enum WordListModel::Column;
 
 } // namespace
 
@@ -356,20 +294,17 @@ void TSetupForm::createSettingsTab(QWidget* page) {
 }
 
 void TSetupForm::createDeckTab(QWidget* page) {
-    DicList = new QTreeWidget(page);
+    m_words = new WordListModel(m_study, this);
+    m_shown = new WordListFilter(*m_words, this);
+    DicList = new QTreeView(page);
     DicList->setObjectName(QStringLiteral("DicList"));
+    DicList->setModel(m_shown);
     DicList->setRootIsDecorated(false);
     DicList->setUniformRowHeights(true);
     DicList->setSelectionMode(QAbstractItemView::SingleSelection);
     DicList->setSelectionBehavior(QAbstractItemView::SelectRows);
     DicList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DicList->setItemDelegate(new GridDelegate(DicList));
-    DicList->setHeaderLabels({QStringLiteral("Кандзи"), QStringLiteral("Кана"),
-                              QStringLiteral("Перевод"), QStringLiteral("Попыток"),
-                              QStringLiteral("Ошибок"), QStringLiteral("Память"),
-                              QStringLiteral("Повтор")});
-    for (int column = KanaCol; column <= DueCol; ++column)
-        DicList->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     DicList->header()->setStretchLastSection(false);
     DicList->header()->setSectionsMovable(false);
     DicList->setColumnWidth(KanjiCol, 85);
@@ -393,7 +328,7 @@ void TSetupForm::createDeckTab(QWidget* page) {
         m_sortColumn = DicList->header()->sortIndicatorSection();
         m_sortOrder = DicList->header()->sortIndicatorOrder();
     });
-    // A word's last ten reviews, read from the history when the tooltip is asked for.
+    // A file dropped on the list is imported (the filter below).
     DicList->viewport()->installEventFilter(this);
     // The selection stays visible when the list loses the focus.
     QPalette p = DicList->palette();
@@ -402,7 +337,7 @@ void TSetupForm::createDeckTab(QWidget* page) {
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     DicList->setPalette(p);
-    connect(DicList, &QTreeWidget::itemDoubleClicked, this, [this] { EditBtnClick(); });
+    connect(DicList, &QTreeView::doubleClicked, this, [this] { EditBtnClick(); });
     // A file dropped on the list is imported.
     DicList->setAcceptDrops(true);
     DicList->viewport()->setAcceptDrops(true);
@@ -589,13 +524,9 @@ void TSetupForm::BitBtn1Click() {
     m.ActiveCount = 0;
     if (!m.DeckLoaded)
         return;
-    // The rows may be sorted by any column: each knows its word.
-    for (int row = 0; row < DicList->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = DicList->topLevelItem(row);
-        const int i = wordOf(item);
-        if (i >= 0 && i < m.WordCount)
-            m.Dict.Words[size_t(i)].Active = item->checkState(KanjiCol) == Qt::Checked;
-    }
+    // Every word's check, shown or hidden by the search.
+    for (qint32 i = 0; i < m.WordCount && i < m_words->rowCount(); ++i)
+        m.Dict.Words[size_t(i)].Active = m_words->checked(i);
     for (qint32 i = 0; i < m.WordCount; ++i)
         if (m.Dict.Words[size_t(i)].Active)
             m.ActiveList.push_back(i);
@@ -683,103 +614,23 @@ void TSetupForm::PControlChange() {
 }
 
 void TSetupForm::FillDeckList() {
-    DicList->clear();
     // A word cannot be added to a deck that is not loaded.
     AddBtn->setEnabled(m_model.DeckLoaded);
     // A list can always be imported: into a new deck when none is open.
     ExportBtn->setEnabled(m_model.DeckLoaded);
-    if (m_model.WordCount < 0)
-        return;
-    DicList->setUpdatesEnabled(false);
-    // The memory columns are worked out per word when first drawn or sorted by.
-    m_rowKeys.assign(size_t(m_model.WordCount), RowKeys());
-    m_listNow = QDateTime::currentMSecsSinceEpoch();
-    m_listShift = qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000 - 4 * 3600 * 1000;
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(m_model.WordCount);
-    for (qint32 i = 0; i < m_model.WordCount; ++i) {
-        const TDictRec& w = m_model.Dict.Words[size_t(i)];
-        auto* item = new WordItem({w.Kanji, w.Kana, w.Translation}, i, *this);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(KanjiCol, w.Active ? Qt::Checked : Qt::Unchecked);
-        rows << item;
-    }
-    DicList->addTopLevelItems(rows);
     // In deck order as made; another order chosen in the list is kept.
-    const QHeaderView* header = DicList->header();
-    if (header->sortIndicatorSection() != KanjiCol ||
-        header->sortIndicatorOrder() != Qt::AscendingOrder)
-        DicList->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
-    DicList->setCurrentItem(nullptr);
+    m_words->reload(QDateTime::currentMSecsSinceEpoch());
+    DicList->setCurrentIndex(QModelIndex());
     DicList->clearSelection();
-    filterList();
-    DicList->setUpdatesEnabled(true);
 }
 
 void TSetupForm::filterList() {
-    const QString wanted = SearchEdit->text().trimmed();
-    for (int row = 0; row < DicList->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = DicList->topLevelItem(row);
-        const int word = wordOf(item);
-        bool shown = wanted.isEmpty();
-        if (!shown && word >= 0 && word < m_model.WordCount) {
-            const TDictRec& w = m_model.Dict.Words[size_t(word)];
-            shown = w.Kanji.contains(wanted, Qt::CaseInsensitive) ||
-                    w.Kana.contains(wanted, Qt::CaseInsensitive) ||
-                    w.Translation.contains(wanted, Qt::CaseInsensitive);
-        }
-        item->setHidden(!shown);
-    }
-}
-
-const TSetupForm::RowKeys& TSetupForm::rowKeys(int word) const {
-    static const RowKeys none;
-    if (word < 0 || size_t(word) >= m_rowKeys.size() || word >= m_model.WordCount)
-        return none;
-    RowKeys& keys = m_rowKeys[size_t(word)];
-    if (keys.ready)
-        return keys;
-    keys.ready = true;
-    const TDictRec& w = m_model.Dict.Words[size_t(word)];
-    keys.attempts = w.Attempts;
-    keys.misses = w.Misses;
-    const QHash<QString, WordMemory>& memories = m_study.memories();
-    const auto memory = memories.constFind(wordKey(w.Kanji, w.Kana));
-    if (memory == memories.cend()) {
-        // Never graded; a word with counts but no history has no figures.
-        keys.isNew = w.Attempts == 0 || m_study.history();
-        return keys;
-    }
-    static const fsrs::Model model;
-    constexpr qint64 kDayMs = 24LL * 3600 * 1000;
-    keys.recall = model.retrievability(double(m_listNow - memory->lastAt) / double(kDayMs),
-                                       memory->state.stability);
-    keys.due = memory->lastAt + qint64(memory->state.stability * double(kDayMs));
-    // The model's day (it turns at 4:00) by today's offset from UTC: a daylight saving change
-    // between now and then moves the turn by an hour at most.
-    const qint64 local = keys.due + m_listShift;
-    keys.dueDay = local >= 0 ? local / kDayMs : (local - kDayMs + 1) / kDayMs;
-    return keys;
+    m_shown->setSearch(SearchEdit->text());
 }
 
 int TSetupForm::selectedRow() const {
-    const QList<QTreeWidgetItem*> selected = DicList->selectedItems();
-    return selected.isEmpty() ? -1 : wordOf(selected.first());
-}
-
-QString TSetupForm::reviewsTip(int word) const {
-    if (word < 0 || word >= m_model.WordCount)
-        return {};
-    const std::vector<Review> reviews = m_study.reviewsOf(m_model.Dict.Words[size_t(word)]);
-    if (reviews.empty())
-        return {};
-    QStringList lines;
-    for (size_t i = reviews.size() > 10 ? reviews.size() - 10 : 0; i < reviews.size(); ++i)
-        lines << QStringLiteral("%1  %2").arg(
-            QDateTime::fromMSecsSinceEpoch(reviews[i].at)
-                .toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-            reviews[i].remembered ? QStringLiteral("Вспомнил") : QStringLiteral("Не вспомнил"));
-    return lines.join(u'\n');
+    const QModelIndexList selected = DicList->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : m_shown->wordAt(selected.first().row());
 }
 
 bool TSetupForm::eventFilter(QObject* watched, QEvent* event) {
@@ -805,17 +656,6 @@ bool TSetupForm::eventFilter(QObject* watched, QEvent* event) {
         } else {
             drop->ignore();
         }
-        return true;
-    }
-    if (watched == DicList->viewport() && event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        QTreeWidgetItem* item = DicList->itemAt(help->pos());
-        const QString tip = item ? reviewsTip(wordOf(item)) : QString();
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, DicList->viewport(),
-                               DicList->visualItemRect(item));
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -855,27 +695,21 @@ void TSetupForm::refillKeepingPlace(int word) {
     const int scrolled = DicList->verticalScrollBar()->value();
     FillDeckList();
     DicList->verticalScrollBar()->setValue(scrolled);
-    const int rows = DicList->topLevelItemCount();
-    for (int row = 0; word >= 0 && row < rows; ++row) {
-        if (wordOf(DicList->topLevelItem(row)) != word)
-            continue;
-        // A word the search hides gives its selection to the next row shown, else the one before.
-        const auto hidden = [this](int r) {
-            return DicList->topLevelItem(r)->isHidden();
-        };
-        int shown = row;
-        while (shown < rows && hidden(shown))
-            ++shown;
-        if (shown == rows)
-            for (shown = row; shown >= 0 && hidden(shown);)
-                --shown;
-        if (shown >= 0) {
-            QTreeWidgetItem* item = DicList->topLevelItem(shown);
-            DicList->setCurrentItem(item);
-            DicList->scrollToItem(item);
-        }
-        break;
+    const int rows = m_shown->rowCount();
+    if (word < 0 || word >= m_words->rowCount() || rows == 0)
+        return;
+    int row = m_shown->rowOf(word);
+    if (row < 0) {
+        // A word the search hides gives its selection to the next row shown, else the one
+        // before.
+        row = 0;
+        while (row < rows && m_shown->before(m_shown->wordAt(row), word))
+            ++row;
+        row = std::min(row, rows - 1);
     }
+    const QModelIndex index = m_shown->index(row, 0);
+    DicList->setCurrentIndex(index);
+    DicList->scrollTo(index);
 }
 
 void TSetupForm::EditBtnClick() {

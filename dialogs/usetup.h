@@ -14,7 +14,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
+class WordListFilter;
+class WordListModel;
 class TColorComboBox;
 class TImportForm;
 class TEditForm;
@@ -32,21 +34,6 @@ class TSetupForm : public QDialog {
     Q_OBJECT
 
 public:
-    // What the rows of the word list sort by, per word of the deck.
-    struct RowKeys {
-        qint32 attempts = 0;
-        qint32 misses = 0;
-        double recall = -1;                              // -1: no memory, before 0%
-        qint64 due = std::numeric_limits<qint64>::min(); // when recall falls below 90%
-        qint64 dueDay = 0;                               // its day, as the model counts days
-        bool isNew = false;                              // never graded: "новое"
-        bool ready = false;
-    };
-    // A word's keys (an index into the deck), worked out when first asked for.
-    const RowKeys& rowKeys(int word) const;
-    // The last ten reviews of a word (an index into the deck), a line each, for its tooltip
-    // in the word list; empty without a history.
-    QString reviewsTip(int word) const;
     explicit TSetupForm(Study& study, QWidget* parent = nullptr);
 
     // The word editor used by Add and Edit (created after this dialog).
@@ -109,7 +96,9 @@ public:
     QPushButton* ImportBtn = nullptr; // "Импорт…"
     QPushButton* ExportBtn = nullptr; // "Экспорт…"
     QPushButton* PasteBtn = nullptr;  // "Вставить список"
-    QTreeWidget* DicList = nullptr;
+    QTreeView* DicList = nullptr;     // the words as m_shown has them
+    WordListModel& words() { return *m_words; }
+    WordListFilter& shownWords() { return *m_shown; }
     // Tab "Шрифт".
     QGroupBox* GroupBox6 = nullptr;
     QPushButton* BitBtn3 = nullptr;
@@ -144,16 +133,14 @@ private:
     bool checkDeckFileName();
     // The word of the row of DicList that is selected (whatever the order of the rows), or -1.
     int selectedRow() const;
-    // The index of the deck's word of this kanji and kana other than except, or -1.
     // FillDeckList, the list left where it was and the given word (or none) selected.
     void refillKeepingPlace(int word);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Study& m_study;
     TrainerModel& m_model;
-    mutable std::vector<RowKeys> m_rowKeys;
-    qint64 m_listNow = 0; // the list's moment, for every row alike
-    qint64 m_listShift = 0;
+    WordListModel* m_words = nullptr;
+    WordListFilter* m_shown = nullptr;
     // The word list's order when its header was last pressed.
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

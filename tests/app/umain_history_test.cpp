@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -229,7 +229,7 @@ TEST_F(HistoryWindowFixture, ARenamedWordTakesItsReviewsAlong) {
             edit.JWrdEdit->setText(QStringLiteral("狗"));
             return int(QDialog::Accepted);
         });
-        setup.DicList->setCurrentItem(setup.DicList->topLevelItem(0));
+        setup.DicList->setCurrentIndex(setup.DicList->model()->index(0, 0));
         setup.EditBtnClick();
         return int(QDialog::Accepted);
     });

@@ -20,7 +20,7 @@
 #include <QMenu>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using deckbytes::crlf;
@@ -119,14 +119,15 @@ TEST_F(SaveFixture, WordsChangedInTheOptionsAreWrittenWhileTheDialogIsStillOpen)
         f->TimerSaveTimer();
         EXPECT_TRUE(deck().contains(le(s("魚=さかな=рыба=0=0\r\n")).mid(2)));
 
-        setup.DicList->setCurrentItem(setup.DicList->topLevelItem(0));
+        setup.DicList->setCurrentIndex(setup.DicList->model()->index(0, 0));
         answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"), Answer::Yes);
         setup.DelBtnClick();
         f->TimerSaveTimer();
         EXPECT_FALSE(deck().contains(le(s("犬=")).mid(2)));
 
         // Switched off by its check box: that waits for OK.
-        setup.DicList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        setup.DicList->model()->setData(setup.DicList->model()->index(0, 0), Qt::Unchecked,
+                                        Qt::CheckStateRole);
         setup.BitBtn1Click();
         return int(QDialog::Accepted);
     });
@@ -303,7 +304,7 @@ TEST_F(SaveFixture, DeletingEveryWordLeavesADeckThatOpensAgain) {
         ScriptedAnswerer answers;
         answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog& d) {
             auto& setup = static_cast<TSetupForm&>(d);
-            setup.DicList->setCurrentItem(setup.DicList->topLevelItem(0));
+            setup.DicList->setCurrentIndex(setup.DicList->model()->index(0, 0));
             answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"),
                                    platform::Answer::Yes);
             setup.DelBtnClick();

@@ -3,8 +3,8 @@
 #include "app/umain.h"
 #include "dialogs/uabout.h"
 #include "dialogs/usetup.h"
-#include "strokes/kanjicodes.h"
 #include "hint/uhint.h"
+#include "strokes/kanjicodes.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/filesizelimit.h"
@@ -26,7 +26,7 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <map>
 #include <optional>
@@ -643,7 +643,8 @@ TEST_F(WindowFixture, WordsDeletedBeforeACancelLeaveNoPositionOutsideTheDeck) {
     answers.expectDialog(QStringLiteral("SetupForm"), [&](QDialog& d) {
         auto& setup = static_cast<TSetupForm&>(d);
         for (int i = 0; i < 2; ++i) {
-            setup.DicList->topLevelItem(setup.DicList->topLevelItemCount() - 1)->setSelected(true);
+            setup.DicList->setCurrentIndex(
+                setup.DicList->model()->index(setup.DicList->model()->rowCount() - 1, 0));
             answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"), Answer::Yes);
             setup.DelBtnClick();
         }

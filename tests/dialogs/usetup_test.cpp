@@ -2,6 +2,7 @@
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "dialogs/usetup.h"
+#include "dialogs/wordlist.h"
 #include "model/deckcodec.h"
 #include "model/history.h"
 #include "model/study.h"
@@ -34,7 +35,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -87,11 +88,34 @@ protected:
         }
         return out;
     }
-    QTreeWidgetItem* row(int i) const { return form.DicList->topLevelItem(i); }
+    // A row of the list as shown: its texts and its check box.
+    struct Row {
+        QAbstractItemModel* list;
+        int row;
+        QString text(int column) const { return list->index(row, column).data().toString(); }
+        Qt::CheckState checkState(int column) const {
+            return list->index(row, column).data(Qt::CheckStateRole).value<Qt::CheckState>();
+        }
+        void setCheckState(int column, Qt::CheckState state) const {
+            list->setData(list->index(row, column), state, Qt::CheckStateRole);
+        }
+    };
+    Row row(int i) const { return {form.DicList->model(), i}; }
+    int rows() const { return form.DicList->model()->rowCount(); }
+    QModelIndex at(int i) const { return form.DicList->model()->index(i, 0); }
+    // The row selected, or -1; the current row, or -1.
+    void select(int i) const { form.DicList->setCurrentIndex(i < 0 ? QModelIndex() : at(i)); }
+    int current() const { return form.DicList->currentIndex().row(); }
+    std::vector<int> selected() const {
+        std::vector<int> out;
+        for (const QModelIndex& i : form.DicList->selectionModel()->selectedRows())
+            out.push_back(i.row());
+        return out;
+    }
     std::vector<bool> checks() const {
         std::vector<bool> out;
-        for (int i = 0; i < form.DicList->topLevelItemCount(); ++i)
-            out.push_back(row(i)->checkState(0) == Qt::Checked);
+        for (int i = 0; i < rows(); ++i)
+            out.push_back(row(i).checkState(0) == Qt::Checked);
         return out;
     }
 
@@ -340,11 +364,11 @@ TEST_F(SetupFixture, CheckBoxesBecomeTheActiveListOnOk) {
         {word("一", "いち", "один"), word("二", "に", "два", false), word("三", "さん", "три")});
     show();
     EXPECT_EQ(checks(), (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(row(1)->text(1), s("に"));
+    EXPECT_EQ(row(1).text(1), s("に"));
     EXPECT_EQ(form.DicList->columnWidth(0), 85);
     EXPECT_EQ(form.DicList->columnWidth(1), 90);
-    row(0)->setCheckState(0, Qt::Unchecked);
-    row(1)->setCheckState(0, Qt::Checked);
+    row(0).setCheckState(0, Qt::Unchecked);
+    row(1).setCheckState(0, Qt::Checked);
     ok();
     EXPECT_EQ(model.ActiveList, (std::vector<qint32>{1, 2}));
     EXPECT_EQ(model.ActiveCount, 2);
@@ -352,7 +376,7 @@ TEST_F(SetupFixture, CheckBoxesBecomeTheActiveListOnOk) {
 
     show();
     for (int i = 0; i < 3; ++i)
-        row(i)->setCheckState(0, Qt::Unchecked);
+        row(i).setCheckState(0, Qt::Unchecked);
     ok();
     EXPECT_TRUE(model.ActiveList.empty());
     EXPECT_EQ(model.ActiveCount, 0);
@@ -382,13 +406,13 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
     }
     ASSERT_EQ(model.WordCount, 3);
     EXPECT_EQ(model.Dict.Words[2], word("三", "さん", "три"));
-    EXPECT_EQ(row(2)->text(0), s("三"));
-    EXPECT_EQ(model.ActiveCount, 2);                // trained only after OK
-    EXPECT_EQ(form.DicList->currentItem(), row(2)); // the new word is the selected row
+    EXPECT_EQ(row(2).text(0), s("三"));
+    EXPECT_EQ(model.ActiveCount, 2); // trained only after OK
+    EXPECT_EQ(current(), 2);         // the new word is the selected row
 
     // Edit keeps the counts and the flag.
     model.Dict.Words[1].Active = false;
-    form.DicList->setCurrentItem(row(1));
+    select(1);
     {
         ScriptedAnswerer answers;
         answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
@@ -401,11 +425,11 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
     EXPECT_EQ(model.Dict.Words[1].Translation, s("два; пара"));
     EXPECT_EQ(model.Dict.Words[1].Attempts, 5);
     EXPECT_FALSE(model.Dict.Words[1].Active);
-    EXPECT_EQ(form.DicList->selectedItems(), QList<QTreeWidgetItem*>{row(1)}); // still it
+    EXPECT_EQ(selected(), std::vector<int>{1}); // still it
 
     // Delete: No keeps everything, check boxes included; Yes shifts the later words up.
-    form.DicList->setCurrentItem(row(0));
-    row(2)->setCheckState(0, Qt::Unchecked);
+    select(0);
+    row(2).setCheckState(0, Qt::Unchecked);
     {
         ScriptedAnswerer answers;
         answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"), Answer::No);
@@ -424,10 +448,10 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
     EXPECT_EQ(model.CurrentPos, 0);
     EXPECT_EQ(model.Dict.TotalAttempts, 5);
     EXPECT_EQ(checks(), (std::vector<bool>{false, true}));
-    EXPECT_EQ(form.DicList->currentItem(), row(0)); // the word that took its place
+    EXPECT_EQ(current(), 0); // the word that took its place
 
     // Nothing selected: Edit and Delete do nothing.
-    form.DicList->setCurrentItem(nullptr);
+    select(-1);
     form.DicList->clearSelection();
     QTest::mouseClick(form.EditBtn, Qt::LeftButton);
     QTest::mouseClick(form.DelBtn, Qt::LeftButton);
@@ -437,7 +461,7 @@ TEST_F(SetupFixture, AddEditAndDeleteChangeTheDeckAtOnce) {
 TEST_F(SetupFixture, CancelledAddRefillsTheCheckBoxesFromTheWords) {
     loadWords({word("一", "いち", "один"), word("二", "に", "два")});
     show();
-    row(0)->setCheckState(0, Qt::Unchecked);
+    row(0).setCheckState(0, Qt::Unchecked);
     ScriptedAnswerer answers;
     answers.expectDialog(QStringLiteral("EditForm"),
                          [](QDialog&) { return int(QDialog::Rejected); });
@@ -450,7 +474,7 @@ TEST_F(SetupFixture, SavedCopyHoldsTheConfirmedFlagsNotTheCheckBoxes) {
     loadWords({word("一", "いち", "один"), word("二", "に", "два")});
     model.Dictionary = dir.file(QStringLiteral("d.sb"));
     show();
-    row(1)->setCheckState(0, Qt::Unchecked);
+    row(1).setCheckState(0, Qt::Unchecked);
     ScriptedAnswerer answers;
     answers.expectDialog(QStringLiteral("SDialog"), [&](QDialog& d) {
         auto& files = static_cast<QFileDialog&>(d);
@@ -470,7 +494,7 @@ TEST_F(SetupFixture, SavedCopyHoldsTheConfirmedFlagsNotTheCheckBoxes) {
 
 TEST_F(SetupFixture, WithoutADeckTheEditorHasNothingToDo) {
     show();
-    EXPECT_EQ(form.DicList->topLevelItemCount(), 0);
+    EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(form.AddBtn->isEnabled());
     form.EditBtnClick();
     form.DelBtnClick();
@@ -516,29 +540,29 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     study.openHistory();
     show();
 
-    QTreeWidget* list = form.DicList;
-    ASSERT_EQ(list->columnCount(), 7);
+    QTreeView* list = form.DicList;
+    ASSERT_EQ(list->model()->columnCount(), 7);
     QStringList headers;
     for (int c = 0; c < 7; ++c)
-        headers << list->headerItem()->text(c);
+        headers << list->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers.join(u'|'), s("Кандзи|Кана|Перевод|Попыток|Ошибок|Память|Повтор"));
     const auto column = [&](int c) {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << row(i)->text(c);
+        for (int i = 0; i < rows(); ++i)
+            texts << row(i).text(c);
         return texts.join(u'|');
     };
     EXPECT_EQ(column(0), s("猫|犬|鳥"));
     EXPECT_EQ(column(3), s("4|12|0"));
     EXPECT_EQ(column(4), s("1|1|0"));
-    EXPECT_EQ(row(2)->text(5), s("новое"));
-    EXPECT_TRUE(row(0)->text(5).endsWith(u'%'));
+    EXPECT_EQ(row(2).text(5), s("новое"));
+    EXPECT_TRUE(row(0).text(5).endsWith(u'%'));
     const auto memory = history.memoryOf(s("犬"), s("いぬ"));
     ASSERT_TRUE(memory);
-    EXPECT_EQ(row(1)->text(6), QDateTime::fromMSecsSinceEpoch(
-                                   memory->lastAt + qint64(memory->state.stability * kDay))
-                                   .toString(QStringLiteral("dd.MM.yyyy")));
-    EXPECT_EQ(row(2)->text(6), QString());
+    EXPECT_EQ(row(1).text(6), QDateTime::fromMSecsSinceEpoch(memory->lastAt +
+                                                             qint64(memory->state.stability * kDay))
+                                  .toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(row(2).text(6), QString());
 
     list->sortByColumn(5, Qt::DescendingOrder); // best held first, new words last
     EXPECT_EQ(column(0), s("犬|猫|鳥"));
@@ -567,17 +591,17 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
 
     // Sorted, a row still stands for its own word: 猫 switched off in the first row, 鳥 on in
     // the second, 犬 selected in the last.
-    row(0)->setCheckState(0, Qt::Unchecked);
-    row(1)->setCheckState(0, Qt::Checked);
-    list->setCurrentItem(row(2));
-    EXPECT_TRUE(form.reviewsTip(1).startsWith(
+    row(0).setCheckState(0, Qt::Unchecked);
+    row(1).setCheckState(0, Qt::Checked);
+    select(2);
+    EXPECT_TRUE(form.words().reviewsTip(1).startsWith(
         QDateTime::fromMSecsSinceEpoch(now - 10 * kDay).toString(QStringLiteral("dd.MM.yyyy"))));
-    EXPECT_EQ(form.reviewsTip(1).count(u'\n'), 9); // the last ten of twelve
-    EXPECT_TRUE(form.reviewsTip(1).contains(s("Не вспомнил")));
-    EXPECT_EQ(form.reviewsTip(2), QString());
+    EXPECT_EQ(form.words().reviewsTip(1).count(u'\n'), 9); // the last ten of twelve
+    EXPECT_TRUE(form.words().reviewsTip(1).contains(s("Не вспомнил")));
+    EXPECT_EQ(form.words().reviewsTip(2), QString());
     list->sortByColumn(0, Qt::AscendingOrder); // the deck's order again
     EXPECT_EQ(column(0), s("猫|犬|鳥"));
-    EXPECT_TRUE(list->currentItem() == row(1));
+    EXPECT_EQ(current(), 1);
     ok();
     EXPECT_FALSE(model.Dict.Words[0].Active);
     EXPECT_TRUE(model.Dict.Words[1].Active);
@@ -593,7 +617,7 @@ TEST_F(SetupFixture, TheListKeepsItsOrderWhileWordsAreAdded) {
     loadWords(words);
     show();
     form.PControl->setCurrentIndex(1);
-    QTreeWidget* list = form.DicList;
+    QTreeView* list = form.DicList;
     QHeaderView* header = list->header();
     const auto click = [&] {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -601,8 +625,8 @@ TEST_F(SetupFixture, TheListKeepsItsOrderWhileWordsAreAdded) {
     };
     const auto kanji = [&] {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << row(i)->text(0);
+        for (int i = 0; i < rows(); ++i)
+            texts << row(i).text(0);
         return texts.join(u'|');
     };
     click();
@@ -622,7 +646,7 @@ TEST_F(SetupFixture, TheListKeepsItsOrderWhileWordsAreAdded) {
     EXPECT_EQ(kanji(), s("三|一|二|四|五"));
     EXPECT_EQ(header->sortIndicatorSection(), 3);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(list->currentItem(), row(4)); // the word just added
+    EXPECT_EQ(current(), 4); // the word just added
 }
 
 // Typing words in: Add starts in "Кандзи" whatever field had the focus last; a word already in
@@ -639,7 +663,7 @@ TEST_F(SetupFixture, TheEditorTypesWordsInQuickly) {
     form.DicList->resize(300, 200);
 
     // Last time the focus was left in "Перевод".
-    form.DicList->setCurrentItem(row(5));
+    select(5);
     {
         ScriptedAnswerer answers;
         answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
@@ -666,10 +690,10 @@ TEST_F(SetupFixture, TheEditorTypesWordsInQuickly) {
     EXPECT_EQ(model.WordCount, 201);
 
     // Edit a word far down the list: the list stays there, the word selected.
-    form.DicList->scrollToItem(row(150));
+    form.DicList->scrollTo(at(150));
     const int scrolled = form.DicList->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
-    form.DicList->setCurrentItem(row(150));
+    select(150);
     {
         ScriptedAnswerer answers;
         answers.expectDialog(QStringLiteral("EditForm"), [&](QDialog&) {
@@ -680,7 +704,7 @@ TEST_F(SetupFixture, TheEditorTypesWordsInQuickly) {
     }
     EXPECT_EQ(model.Dict.Words[150].Translation, s("знак 150"));
     EXPECT_EQ(form.DicList->verticalScrollBar()->value(), scrolled);
-    EXPECT_EQ(form.DicList->currentItem(), row(150));
+    EXPECT_EQ(current(), 150);
     // Renamed onto another word: refused; the same word unchanged: fine.
     {
         ScriptedAnswerer answers;
@@ -752,7 +776,7 @@ TEST_F(SetupFixture, ImportTakesAListThroughTheDialogIntoTheDeck) {
     EXPECT_EQ(model.Dict.Words[1].Translation, s("книга")); // never overwritten
     EXPECT_EQ(model.Dict.Words[2], word("猫", "ねこ", "кошка; киса"));
     EXPECT_EQ(model.Dict.Words[3], word("水", "みず", "вода"));
-    EXPECT_EQ(form.DicList->topLevelItemCount(), 4);
+    EXPECT_EQ(rows(), 4);
 }
 
 TEST_F(SetupFixture, ImportsPastedListsAndRefusesWhatCannotBeRead) {
@@ -843,9 +867,8 @@ TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
     form.PControl->setCurrentIndex(1);
     const auto shown = [&] {
         QStringList out;
-        for (int i = 0; i < form.DicList->topLevelItemCount(); ++i)
-            if (!row(i)->isHidden())
-                out << row(i)->text(0);
+        for (int i = 0; i < rows(); ++i)
+            out << row(i).text(0);
         return out.join(u' ');
     };
     for (const auto& [text, expected] : {std::pair{"猫", "猫 子猫"},
@@ -883,7 +906,7 @@ TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
     EXPECT_EQ(model.WordCount, 5);
     EXPECT_FALSE(edit.MoreBtn->isVisible() && !edit.isVisible() && edit.addAnother);
     // Editing an existing word offers no "Добавить ещё".
-    form.DicList->setCurrentItem(row(0));
+    select(0);
     answers.expectDialog(s("EditForm"), [&](QDialog&) {
         EXPECT_FALSE(edit.MoreBtn->isVisible());
         return int(QDialog::Rejected);
@@ -891,15 +914,14 @@ TEST_F(SetupFixture, SearchFiltersTheListAndAddAnotherKeepsTheEditorOpen) {
     form.EditBtnClick();
     // A word deleted from the filtered list: the next word the filter shows is selected (the
     // word that took its place in the deck, 犬, is filtered out).
-    EXPECT_EQ(row(0)->text(0), s("猫"));
-    form.DicList->setCurrentItem(row(0));
+    EXPECT_EQ(row(0).text(0), s("猫"));
+    select(0);
     answers.expectQuestion(s("Вы уверены, что хотите удалить запись?"), Answer::Yes);
     form.DelBtnClick();
     EXPECT_EQ(shown(), s("子猫 黒猫 山猫"));
-    ASSERT_NE(form.DicList->currentItem(), nullptr);
-    EXPECT_FALSE(form.DicList->currentItem()->isHidden());
-    EXPECT_TRUE(form.DicList->currentItem()->isSelected());
-    EXPECT_EQ(form.DicList->currentItem()->text(0), s("子猫"));
+    ASSERT_GE(current(), 0);
+    EXPECT_EQ(selected(), std::vector<int>{current()});
+    EXPECT_EQ(row(current()).text(0), s("子猫"));
 }
 
 TEST_F(SetupFixture, AnAnkiPackageBringsItsReviewsIntoTheHistoryOnce) {
