@@ -1,6 +1,7 @@
 #include "app/umain.h"
 
 #include "app/cardview.h"
+#include "app/filekeeper.h"
 
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
@@ -119,10 +120,11 @@ TForm2::TForm2(const platform::paths::Layout& layout, const QString& deckPath, Q
     TimerGlobal->setInterval(1000);
     connect(TimerGlobal, &QTimer::timeout, this, &TForm2::TimerGlobalTimer);
 
-    TimerSave = new QTimer(this);
-    TimerSave->setObjectName(QStringLiteral("TimerSave"));
-    TimerSave->setSingleShot(true);
-    TimerSave->setInterval(1000);
+    m_files = new TFileKeeper(m_study, layout, *this);
+    m_files->reportLater = [this](std::function<void()> show) {
+        reportLater(std::move(show));
+    };
+    TimerSave = m_files->timer();
     connect(TimerSave, &QTimer::timeout, this, &TForm2::TimerSaveTimer);
     connect(&m_study, &Study::changed, this, &TForm2::onStudyChanged);
 
@@ -411,27 +413,6 @@ void TForm2::LoadSettings() {
     showOrder();
 }
 
-void TForm2::SaveSettings() {
-    // An installed program's settings folder is made on the first save.
-    if (m_layout.installed)
-        QDir().mkpath(QFileInfo(m_layout.settingsFile).absolutePath());
-    platform::IniStore ini(m_layout.settingsFile);
-    settings::save(ini, m_model, pos());
-    if (ini.differsFromFile())
-        ini.save();
-    m_settingsUnsaved = false;
-}
-
-bool TForm2::writeSettings(QString* error) {
-    try {
-        SaveSettings();
-        return true;
-    } catch (const platform::Error& e) {
-        *error = e.text();
-        return false;
-    }
-}
-
 void TForm2::startReadingDeck(const QString& deckPath) {
     const QString path = deckPath.isEmpty()
                              ? settings::storedDeck(platform::IniStore(m_layout.settingsFile))
@@ -497,28 +478,6 @@ void TForm2::reportLoadFailure(const QString& path, const DeckLoadResult& result
     }
 }
 
-bool TForm2::SaveDeck(const QString& path) {
-    const DeckSaveResult result = m_model.saveDeck(path);
-    if (!result) {
-        platform::showError(this, TrainerModel::saveFailedText(path));
-        return false;
-    }
-    m_deckUnsaved = false;
-    tellKeptCopy(result);
-    return true;
-}
-
-QString TForm2::keptCopyText(const DeckSaveResult& result) const {
-    return QStringLiteral("Файл ") + m_model.deckFile() +
-           QStringLiteral(" был изменён другой программой. Его копия сохранена в файле ") +
-           result.keptCopy + u'.';
-}
-
-void TForm2::tellKeptCopy(const DeckSaveResult& result) {
-    if (!result.keptCopy.isEmpty())
-        platform::showNotice(this, keptCopyText(result));
-}
-
 void TForm2::onStudyChanged(Study::Change what) {
     if (m_ended)
         return;
@@ -526,13 +485,7 @@ void TForm2::onStudyChanged(Study::Change what) {
         openHistory();
         return;
     }
-    if (what == Study::Change::Memories)
-        return;
-    (what == Study::Change::Deck ? m_deckUnsaved : m_settingsUnsaved) = true;
-    // The first change of a batch starts the clock; later ones ride along, so a steady stream of
-    // gradings is still written every second.
-    if (!TimerSave->isActive())
-        TimerSave->start();
+    m_files->changed(what);
 }
 
 void TForm2::reportDuringRun(const std::function<void()>& show) {
@@ -557,75 +510,21 @@ void TForm2::reportLater(std::function<void()> show) {
 }
 
 void TForm2::TimerSaveTimer() {
-    TimerSave->stop();
-    if (m_ended)
-        return;
-    // The writes are done before any box: a box opened inside this timer's handler would let
-    // the timer fire again, and the handler run again, while it is up.
-    if (m_deckUnsaved) {
-        m_deckUnsaved = false;
-        const QString path = m_model.Dictionary;
-        const DeckSaveResult result = m_model.saveDeck(path);
-        if (!result) {
-            // Still unsaved: the exit flow and the next change try again.
-            m_deckUnsaved = true;
-            if (!m_deckFailureReported) {
-                m_deckFailureReported = true;
-                reportLater([this, path] {
-                    platform::showError(this, TrainerModel::saveFailedText(path));
-                });
-            }
-        } else {
-            m_deckFailureReported = false;
-            if (!result.keptCopy.isEmpty())
-                reportLater(
-                    [this, text = keptCopyText(result)] { platform::showNotice(this, text); });
-        }
-    }
-    if (m_settingsUnsaved) {
-        QString error;
-        if (!writeSettings(&error)) {
-            m_settingsUnsaved = true;
-            if (!m_settingsFailureReported) {
-                m_settingsFailureReported = true;
-                reportLater([this, error] { platform::showError(this, error); });
-            }
-        } else {
-            m_settingsFailureReported = false;
-        }
-    }
+    if (!m_ended)
+        m_files->writeChanges();
 }
 
 void TForm2::endRun() {
     m_ended = true;
-    TimerSave->stop();
+    m_files->stop();
     TimerGlobal->stop();
     Tray->setActive(false);
-}
-
-bool TForm2::saveWithoutBoxes() {
-    bool ok = true;
-    const DeckSaveResult deck = m_model.saveDeck(m_model.Dictionary);
-    if (!deck) {
-        ok = false;
-        qWarning().noquote() << TrainerModel::saveFailedText(m_model.Dictionary) << deck.error;
-    } else {
-        m_deckUnsaved = false;
-        if (!deck.keptCopy.isEmpty())
-            qWarning().noquote() << keptCopyText(deck);
-    }
-    QString error;
-    if (!writeSettings(&error)) {
-        ok = false;
-        qWarning().noquote() << error;
-    }
-    return ok;
 }
 
 bool TForm2::endWithoutQuestion() {
     if (m_ended)
         return true;
-    const bool ok = saveWithoutBoxes();
+    const bool ok = m_files->saveWithoutBoxes();
     endRun();
     return ok;
 }
@@ -633,7 +532,7 @@ bool TForm2::endWithoutQuestion() {
 void TForm2::commitSessionData() {
     // No box: a logout must never wait for this program.
     if (!m_ended)
-        saveWithoutBoxes();
+        m_files->saveWithoutBoxes();
 }
 
 void TForm2::bringUp() {
@@ -705,12 +604,12 @@ void TForm2::N13Click() {
 
 bool TForm2::letGoOfDeck() {
     // A deck that cannot be written stays loaded unless the user lets its counts go.
-    if (!SaveDeck(m_model.Dictionary) &&
+    if (!m_files->saveDeck(m_model.Dictionary) &&
         !platform::askQuestion(this, QStringLiteral("Продолжить без сохранения?"),
                                platform::Answer::No))
         return false;
     // The next deck starts with nothing unsaved.
-    m_deckUnsaved = false;
+    m_files->forgetDeck();
     return true;
 }
 
@@ -953,11 +852,11 @@ void TForm2::closeEvent(QCloseEvent* event) {
     TimerSave->stop();
     // A deck or settings file that cannot be written lets the user choose: end anyway, or keep
     // the window open (paused) to free the disk or mend the permissions and close again.
-    const bool deckSaved = SaveDeck(m_model.Dictionary);
+    const bool deckSaved = m_files->saveDeck(m_model.Dictionary);
     bool settingsSaved = false;
     if (deckSaved) {
         QString error;
-        settingsSaved = writeSettings(&error);
+        settingsSaved = m_files->writeSettings(&error);
         if (!settingsSaved)
             platform::showError(this, error);
     }
@@ -969,7 +868,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
         }
         // Whatever can still be written is.
         QString error;
-        if (!deckSaved && !writeSettings(&error))
+        if (!deckSaved && !m_files->writeSettings(&error))
             qWarning().noquote() << error;
     }
     endRun();

@@ -27,6 +27,7 @@ class QToolButton;
 class TAboutForm;
 class TCardView;
 class TEditForm;
+class TFileKeeper;
 class TFormMagnet;
 class TLinkLabel;
 class THintForm;
@@ -58,15 +59,8 @@ public:
     // The settings file, read at start; written within a second of every change made through the
     // dialogs and menus, and at every ending.
     void LoadSettings();
-    // Throws platform::Error "Unable to write to <path>" when the file cannot be written. A file
-    // that already holds these settings is left alone.
-    void SaveSettings();
-
+    // The deck at path in place of the loaded one; false (after the message) when it did not load.
     bool LoadDeck(const QString& path);
-    // False (after an "Ошибка" box) when the deck could not be written. Tells the user which copy
-    // was kept when another program had changed the file.
-    bool SaveDeck(const QString& path);
-
     // Writes what changed since the last write: the deck, then the settings. Runs one second
     // after the first change of a batch (TimerSave). A failure is reported once; the next change
     // tries again.
@@ -235,8 +229,6 @@ private:
     bool cardOnShow() const;
     qint64 nowMs() const;
     void onStudyChanged(Study::Change what);
-    // Writes the settings file; false with the reason in *error.
-    bool writeSettings(QString* error);
     // Shows a box of the autosave: the run is paused meanwhile, and left as it was.
     void reportDuringRun(const std::function<void()>& show);
     // The same, from the event loop once the handler that calls it has returned: for handlers of
@@ -244,11 +236,6 @@ private:
     void reportLater(std::function<void()> show);
     // A study's message, if any, the same way.
     void reportLater(const StudyResult& result);
-    QString keptCopyText(const DeckSaveResult& result) const;
-    void tellKeptCopy(const DeckSaveResult& result);
-    // Writes the deck and the settings with no box, failures to standard error; false when
-    // something could not be written.
-    bool saveWithoutBoxes();
     // Stops the clocks and takes the icon down: nothing more happens after an ending.
     void endRun();
     void grade(bool remembered);
@@ -283,11 +270,8 @@ private:
     platform::FramePlacement* m_placement = nullptr;
     // The tooltip delay the program had before this window lowered it; put back when it goes.
     int m_savedToolTipDelay = 0;
-    // Changes not yet written, and failures of the autosave already reported.
-    bool m_deckUnsaved = false;
-    bool m_settingsUnsaved = false;
-    bool m_deckFailureReported = false;
-    bool m_settingsFailureReported = false;
+    // The deck and settings files kept in step with the study.
+    TFileKeeper* m_files = nullptr;
     // The run has ended (exit flow or an ending without the question).
     bool m_ended = false;
     // The deck the program starts on, read and parsed on another thread while the widgets are
