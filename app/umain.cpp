@@ -2,6 +2,7 @@
 
 #include "app/cardview.h"
 #include "app/filekeeper.h"
+#include "app/traymenu.h"
 
 #include "dialogs/uabout.h"
 #include "dialogs/uedit.h"
@@ -62,20 +63,6 @@ constexpr int kHintDuration = 10000; // ms a pop-up hint stays on screen
 const QString& programVersionTitle() {
     static const QString title = QStringLiteral("Sorabi v.0.9.2");
     return title;
-}
-
-QAction* addRadio(QMenu* menu, QActionGroup* group, const char* name, const QString& text) {
-    QAction* a = menu->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(true);
-    group->addAction(a);
-    return a;
-}
-
-QAction* addSeparator(QMenu* menu, const char* name) {
-    QAction* a = menu->addSeparator();
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
 }
 
 } // namespace
@@ -281,55 +268,31 @@ void TForm2::createLayout() {
 }
 
 void TForm2::createMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("Пауза"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N1->setCheckable(true);
-    addSeparator(PopupMenu1, "N4");
-    Cdthe1 = PopupMenu1->addMenu(QStringLiteral("Сверху"));
-    Cdthe1->setObjectName(QStringLiteral("Cdthe1"));
-    auto* topGroup = new QActionGroup(this);
-    TNKanji = addRadio(Cdthe1, topGroup, "TNKanji", QStringLiteral("Кандзи"));
-    TNKana = addRadio(Cdthe1, topGroup, "TNKana", QStringLiteral("Кана"));
-    TNTrans = addRadio(Cdthe1, topGroup, "TNTrans", QStringLiteral("Перевод"));
-    N5 = PopupMenu1->addMenu(QStringLiteral("Снизу"));
-    N5->setObjectName(QStringLiteral("N5"));
-    auto* bottomGroup = new QActionGroup(this);
-    BNKanji = addRadio(N5, bottomGroup, "BNKanji", QStringLiteral("Кандзи"));
-    BNKana = addRadio(N5, bottomGroup, "BNKana", QStringLiteral("Кана"));
-    BNTrans = addRadio(N5, bottomGroup, "BNTrans", QStringLiteral("Перевод"));
-    addSeparator(PopupMenu1, "N7");
-    auto* orderGroup = new QActionGroup(this);
-    N8 = addRadio(PopupMenu1, orderGroup, "N8", QStringLiteral("Случайно"));
-    N9 = addRadio(PopupMenu1, orderGroup, "N9", QStringLiteral("Последовательно"));
-    N9->setChecked(true);
-    N12 = addRadio(PopupMenu1, orderGroup, "N12", QStringLiteral("Интервально"));
-    N12->setToolTip(QStringLiteral("Карточки по памяти: слово приходит снова, когда вы начинаете "
-                                   "его забывать; новых слов в день не больше, чем задано в "
-                                   "настройках."));
-    PopupMenu1->setToolTipsVisible(true);
-    addSeparator(PopupMenu1, "N2");
-    N13 = PopupMenu1->addAction(QStringLiteral("Статистика"));
-    N13->setObjectName(QStringLiteral("N13"));
-    N11 = PopupMenu1->addAction(QStringLiteral("Настройки"));
-    N11->setObjectName(QStringLiteral("N11"));
-    addSeparator(PopupMenu1, "N10");
-    N3 = PopupMenu1->addAction(QStringLiteral("Выход"));
-    N3->setObjectName(QStringLiteral("N3"));
-
+    PopupMenu1 = new TTrayMenu(this);
+    N1 = PopupMenu1->N1;
+    Cdthe1 = PopupMenu1->Cdthe1;
+    TNKanji = PopupMenu1->TNKanji;
+    TNKana = PopupMenu1->TNKana;
+    TNTrans = PopupMenu1->TNTrans;
+    N5 = PopupMenu1->N5;
+    BNKanji = PopupMenu1->BNKanji;
+    BNKana = PopupMenu1->BNKana;
+    BNTrans = PopupMenu1->BNTrans;
+    N8 = PopupMenu1->N8;
+    N9 = PopupMenu1->N9;
+    N12 = PopupMenu1->N12;
+    N13 = PopupMenu1->N13;
+    N11 = PopupMenu1->N11;
+    N3 = PopupMenu1->N3;
     connect(N1, &QAction::triggered, this, &TForm2::N1Click);
-    connect(TNKanji, &QAction::triggered, this, &TForm2::TNKanjiClick);
-    connect(TNKana, &QAction::triggered, this, &TForm2::TNKanaClick);
-    connect(TNTrans, &QAction::triggered, this, &TForm2::TNTransClick);
-    connect(BNKanji, &QAction::triggered, this, &TForm2::BNKanjiClick);
-    connect(BNKana, &QAction::triggered, this, &TForm2::BNKanaClick);
-    connect(BNTrans, &QAction::triggered, this, &TForm2::BNTransClick);
-    connect(N8, &QAction::triggered, this, &TForm2::N8Click);
-    connect(N9, &QAction::triggered, this, &TForm2::N9Click);
-    connect(N12, &QAction::triggered, this, &TForm2::N12Click);
+    connect(PopupMenu1, &TTrayMenu::kindChosen, this, &TForm2::setLabelKind);
+    connect(PopupMenu1, &TTrayMenu::orderChosen, this, [this](quint8 style) {
+        m_model.Style = style;
+        m_model.changed(TrainerModel::Change::Settings);
+    });
     // The order items follow the setting, however it was set.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::showOrder);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { PopupMenu1->showOrder(m_model.Style); });
     connect(N13, &QAction::triggered, this, &TForm2::N13Click);
     connect(N11, &QAction::triggered, this, &TForm2::N11Click);
     connect(N3, &QAction::triggered, this, &TForm2::N3Click);
@@ -410,7 +373,7 @@ void TForm2::LoadSettings() {
         m_placement->place(*pos);
     if (firstStart)
         m_model.Style = 2;
-    showOrder();
+    PopupMenu1->showOrder(m_model.Style);
 }
 
 void TForm2::startReadingDeck(const QString& deckPath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/traymenu.h"
 #include "model/deckcodec.h"
 #include "model/history.h"
 #include "model/runrules.h"
@@ -34,6 +35,7 @@ class THintForm;
 class TSetupForm;
 class TSpecialProgress;
 class TStatusBar;
+
 class TTrayIcon;
 
 // The main window: the card, the training buttons, the status bar with the two percentage bars,
@@ -113,9 +115,6 @@ public:
     void RBtnClick();
     void FBtnClick();
     void N1Click(bool checked);
-    void N8Click();
-    void N9Click();
-    void N12Click();
     void SetupBtnClick();
     void N11Click() { SetupBtnClick(); }
     // "Статистика", from the tray menu or a click on a percentage bar: the run is paused while
@@ -129,12 +128,6 @@ public:
     void HideOnMinimize();
     // Opens WStyleMenu for a card label at a screen position.
     void openWStyleMenu(QLabel* lab, QPoint globalPos);
-    void TNKanjiClick();
-    void TNKanaClick();
-    void TNTransClick();
-    void BNKanjiClick();
-    void BNKanaClick();
-    void BNTransClick();
 
     // Controls, named as in the layout.
     QWidget* Panel3 = nullptr;
@@ -161,7 +154,7 @@ public:
     TTrayIcon* Tray = nullptr;
     TFormMagnet* FormMagnet1 = nullptr;
 
-    QMenu* PopupMenu1 = nullptr;
+    TTrayMenu* PopupMenu1 = nullptr; // and its items below
     QAction* N1 = nullptr;
     QMenu* Cdthe1 = nullptr;
     QAction* TNKanji = nullptr;
@@ -253,10 +246,10 @@ private:
     void clearCard();
     // The status bar's counter (card, words switched on, words) and the deck's bar.
     void showCounts();
-    // The tray menu's order items as Style has it.
-    void showOrder();
     // The label menu's choice of kind for the top label or the second.
     void pickLabelKind(bool onTop, TWordKind kind, TWordKind otherGivesWayTo);
+    // The tray menu's choice of kind for the top label or the second.
+    void setLabelKind(bool onTop, TWordKind kind);
     // The card put the word's kanji on a label: the hint window shows their pictures.
     void kanjiFilled(const QString& text);
     QToolButton* makeButton(QWidget* panel, const char* name, const QString& picture,

@@ -3,6 +3,7 @@
 #include "app/umain.h"
 
 #include "app/cardview.h"
+#include "app/traymenu.h"
 
 #include "dialogs/kindfont.h"
 #include "hint/uhint.h"
@@ -105,21 +106,6 @@ void TForm2::N1Click(bool checked) {
         ResumeTraining();
 }
 
-void TForm2::N8Click() {
-    m_model.Style = 0;
-    m_model.changed(TrainerModel::Change::Settings);
-}
-
-void TForm2::N9Click() {
-    m_model.Style = 1;
-    m_model.changed(TrainerModel::Change::Settings);
-}
-
-void TForm2::N12Click() {
-    m_model.Style = 2;
-    m_model.changed(TrainerModel::Change::Settings);
-}
-
 void TForm2::PrevCard() {
     const THintForm::CardScope hintCard(HintForm);
     showAndRaise();
@@ -209,12 +195,6 @@ void TForm2::showCounts() {
     setBar(ProgAll, m.Dict.TotalAttempts, m.Dict.TotalMisses);
 }
 
-void TForm2::showOrder() {
-    QAction* const items[] = {N8, N9, N12};
-    if (m_model.Style < std::size(items))
-        items[m_model.Style]->setChecked(true);
-}
-
 void TForm2::ShowCard(bool newCard) {
     TrainerModel& m = m_model;
     if (m.DeckLoaded && m.ActiveCount == 0) {
@@ -235,15 +215,7 @@ void TForm2::ShowCard(bool newCard) {
     }
     const cardtext::MainKinds kinds = Card->fill(w, m, newCard);
 
-    for (QAction* a : {TNKanji, BNKanji})
-        a->setEnabled(hasKanji);
-    // Radio items: checking one clears the others of its group.
-    QAction* const topItems[] = {TNKanji, TNKana, TNTrans};
-    QAction* const bottomItems[] = {BNKanji, BNKana, BNTrans};
-    if (isWordKind(m.TopWordStyle))
-        topItems[m.TopWordStyle]->setChecked(true);
-    if (isWordKind(m.BottomWordStyle))
-        bottomItems[m.BottomWordStyle]->setChecked(true);
+    PopupMenu1->showKinds(m.TopWordStyle, m.BottomWordStyle, hasKanji);
     if (newCard) {
         RBtn->setEnabled(true);
         FBtn->setEnabled(true);
@@ -331,38 +303,8 @@ void TForm2::pickLabelKind(bool onTop, TWordKind kind, TWordKind otherGivesWayTo
     ShowCard(false);
 }
 
-void TForm2::TNKanjiClick() {
-    m_model.TopWordStyle = wkKanji;
-    m_model.changed(TrainerModel::Change::Settings);
-    ShowCard(false);
-}
-
-void TForm2::TNKanaClick() {
-    m_model.TopWordStyle = wkKana;
-    m_model.changed(TrainerModel::Change::Settings);
-    ShowCard(false);
-}
-
-void TForm2::TNTransClick() {
-    m_model.TopWordStyle = wkTranslation;
-    m_model.changed(TrainerModel::Change::Settings);
-    ShowCard(false);
-}
-
-void TForm2::BNKanjiClick() {
-    m_model.BottomWordStyle = wkKanji;
-    m_model.changed(TrainerModel::Change::Settings);
-    ShowCard(false);
-}
-
-void TForm2::BNKanaClick() {
-    m_model.BottomWordStyle = wkKana;
-    m_model.changed(TrainerModel::Change::Settings);
-    ShowCard(false);
-}
-
-void TForm2::BNTransClick() {
-    m_model.BottomWordStyle = wkTranslation;
+void TForm2::setLabelKind(bool onTop, TWordKind kind) {
+    (onTop ? m_model.TopWordStyle : m_model.BottomWordStyle) = kind;
     m_model.changed(TrainerModel::Change::Settings);
     ShowCard(false);
 }
