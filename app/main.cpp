@@ -1,6 +1,7 @@
 #include "app/firststart.h"
 #include "app/umain.h"
 #include "model/wordfile.h"
+#include "platform/background.h"
 #include "platform/fonts.h"
 #include "platform/paths.h"
 #include "platform/singleinstance.h"
@@ -11,9 +12,13 @@
 #include <QDir>
 #include <QSessionManager>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+constexpr std::chrono::milliseconds kEndingWait{2000};
 
 // Under Wayland a program may not place its own windows; the X11 backend lets the window sit at
 // its remembered place.
@@ -100,5 +105,13 @@ int main(int argc, char* argv[]) {
     form.show();
     if (wordList)
         QTimer::singleShot(0, &form, [&form, args] { form.openHandedOver(args); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Work still under way (a large list's reading, the statistics' figures) is told to stop. The
+    // files are written already: the program waits for it two seconds at most.
+    if (!platform::endBackgroundWork(kEndingWait)) {
+        std::fputs("sorabi: background work did not stop in time; ending without it\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -138,10 +138,7 @@ TImportForm::TImportForm(Study& study, QWidget* parent)
     });
     // Cancel stops a reading under way and closes the dialog.
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, [this] {
-        if (m_cancel)
-            m_cancel->store(true);
-    });
+    connect(this, &QDialog::rejected, this, &TImportForm::cancelWork);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(EncodingLab);
@@ -161,10 +158,14 @@ TImportForm::TImportForm(Study& study, QWidget* parent)
 
 TImportForm::~TImportForm() {
     // A reading still under way is told to stop and left to end by itself on the program's
-    // thread pool (it owns what it reads and posts nothing once cancelled; the pool is waited for
-    // as the program ends): closing the dialog never waits for a large file.
-    if (m_cancel)
-        m_cancel->store(true);
+    // thread pool (it owns what it reads and posts nothing once cancelled; the program waits for
+    // it a short while as it ends): closing the dialog never waits for a large file.
+    cancelWork();
+}
+
+void TImportForm::cancelWork() {
+    for (QFuture<void>& worker : m_workers)
+        worker.cancel();
 }
 
 bool TImportForm::importFile(const QString& path) {
@@ -197,9 +198,7 @@ void TImportForm::startText(const QString& text) {
 
 void TImportForm::startWork(bool reread) {
     const int generation = ++m_generation;
-    if (m_cancel)
-        m_cancel->store(true); // a reading still under way is not wanted any more
-    m_cancel = std::make_shared<std::atomic_bool>(false);
+    cancelWork(); // a reading still under way is not wanted any more
     m_error.clear();
     OkBtn->setEnabled(false);
     NewDeckBtn->setEnabled(false);
@@ -213,11 +212,10 @@ void TImportForm::startWork(bool reread) {
         options.separator = SeparatorBox->currentData().toString();
     }
     m_workers.push_back(platform::runInBackground(
-        [self = QPointer<TImportForm>(this), generation, reread, options, cancel = m_cancel,
-         path = m_path, text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
+        [self = QPointer<TImportForm>(this), generation, reread, options, path = m_path, text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
          file = reread ? nullptr : m_preview.file,
          roles = reread ? std::vector<Role>() : chosenRoles(),
-         deck = m_model.Dict.Words]() mutable {
+         deck = m_model.Dict.Words](const platform::Cancelled& cancelled) mutable {
             auto result = std::make_shared<ImportPreview>();
             if (reread) {
                 QByteArray bytes;
@@ -234,7 +232,7 @@ void TImportForm::startWork(bool reread) {
                     else
                         bytes = f.readAll();
                 }
-                options.cancel = cancel.get();
+                options.cancelled = cancelled;
                 if (error.isEmpty())
                     *result = Study::preview(bytes, path, options, deck);
                 else
@@ -242,7 +240,7 @@ void TImportForm::startWork(bool reread) {
             } else {
                 *result = Study::preview(std::move(file), std::move(roles), deck);
             }
-            if (cancel->load())
+            if (cancelled())
                 return;
             // Handed to the GUI thread, where the dialog is looked for: it may be gone.
             QMetaObject::invokeMethod(

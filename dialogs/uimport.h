@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QFuture>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -71,6 +70,8 @@ protected:
 private:
     // Reads (when reread) and works out the words and the outcome on a worker.
     void startWork(bool reread);
+    // The readings under way are told to stop.
+    void cancelWork();
     void showResult(const std::shared_ptr<const ImportPreview>& result, int generation);
     void fillPreview();
     void showSummary();
@@ -92,6 +93,5 @@ private:
     bool m_filling = false;
     bool m_writing = false;
     int m_generation = 0;
-    std::shared_ptr<std::atomic_bool> m_cancel;
     std::vector<QFuture<void>> m_workers;
 };

@@ -217,7 +217,7 @@ Decoded decode(QByteArrayView bytes, std::optional<Encoding> forced) {
 }
 
 Table parseDelimited(const QString& text, std::optional<QString> separator,
-                     const std::atomic_bool* cancel) {
+                     const CancelCheck& cancelled) {
     Table t;
     // The header: Anki's "#key:value" lines and comments, before the first row.
     qsizetype pos = 0;
@@ -303,7 +303,7 @@ Table parseDelimited(const QString& text, std::optional<QString> separator,
     };
     for (qsizetype i = pos; i < text.size() && !t.truncated; ++i) {
         // A cancelled reading stops within a few thousand characters.
-        if (cancel && (i & 0xFFF) == 0 && cancel->load())
+        if (cancelled && (i & 0xFFF) == 0 && cancelled())
             break;
         const QChar c = text[i];
         if (quoted) {

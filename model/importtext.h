@@ -4,8 +4,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <QStringList>
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -14,6 +14,9 @@
 // words merged into a deck. Pure functions over plain values; every reader is bounded by its
 // input and by the caps below.
 namespace importing {
+
+// Asked now and then by a long reading: true when it is no longer wanted.
+using CancelCheck = std::function<bool()>;
 
 enum class Encoding { Utf8, Utf16LE, Utf16BE, ShiftJis, EucJp };
 QString encodingName(Encoding encoding);
@@ -50,11 +53,11 @@ struct Table {
 // are honoured and other lines starting with "#" are comments; blank lines are skipped. The
 // separator is the header's, the one given, or guessed among tab, ";", ",", "|", " — ", " – ",
 // " - " and "=" (a list pasted from a text: "味噌 — みそ — мисо-паста").
-// A set cancel stops it early (the rows so far are then of no use).
+// A cancel check that answers true stops it early (the rows so far are then of no use).
 // The separators offered and guessed, in the order a tie is settled.
 const QStringList& separators();
 Table parseDelimited(const QString& text, std::optional<QString> separator = std::nullopt,
-                     const std::atomic_bool* cancel = nullptr);
+                     const CancelCheck& cancelled = {});
 
 // A field as a word's text: HTML tags removed and entities decoded (when html), "[sound:…]"
 // dropped, white space collapsed and trimmed.

@@ -296,7 +296,7 @@ ImportPreview Study::preview(const QByteArray& bytes, const QString& name,
                              importing::ReadOptions options, const std::vector<TDictRec>& deck) {
     ImportPreview p;
     auto read = importing::readWordFile(bytes, name, options, &p.error);
-    p.cancelled = options.cancel && options.cancel->load();
+    p.cancelled = options.cancelled && options.cancelled();
     if (!read)
         return p;
     auto file = std::make_shared<const importing::WordFile>(std::move(*read));

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QObject>
 #include <QRandomGenerator>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -63,8 +63,8 @@ int metaVersion(QByteArrayView meta) {
 // forever.
 class MemoryDatabase {
 public:
-    MemoryDatabase(QByteArray bytes, const std::atomic_bool* cancel)
-        : m_bytes(std::move(bytes)), m_cancel(cancel) {
+    MemoryDatabase(QByteArray bytes, CancelCheck cancel)
+        : m_bytes(std::move(bytes)), m_cancel(std::move(cancel)) {
         if (m_bytes.size() < 100)
             return;
         // A file left in write-ahead mode opens as an ordinary one: its log is not in the package.
@@ -95,7 +95,7 @@ public:
             m_db, 1000,
             [](void* self) -> int {
                 auto* db = static_cast<MemoryDatabase*>(self);
-                return ++db->m_work > kWorkBudget || (db->m_cancel && db->m_cancel->load());
+                return ++db->m_work > kWorkBudget || db->cancelled();
             },
             this);
         if (sqlite3_deserialize(m_db, "main", reinterpret_cast<unsigned char*>(m_bytes.data()),
@@ -111,7 +111,7 @@ public:
     MemoryDatabase& operator=(const MemoryDatabase&) = delete;
 
     sqlite3* db() const { return m_db; }
-    bool cancelled() const { return m_cancel && m_cancel->load(); }
+    bool cancelled() const { return m_cancel && m_cancel(); }
     void exec(const char* sql) { sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
     // The object's type in the schema ("table", "view", …), empty when there is none.
     QString typeOf(const char* name) {
@@ -135,7 +135,7 @@ private:
         m_db = nullptr;
     }
     QByteArray m_bytes;
-    const std::atomic_bool* m_cancel;
+    CancelCheck m_cancel;
     sqlite3* m_db = nullptr;
     qint64 m_work = 0;
 };
@@ -188,7 +188,7 @@ bool readFieldNames(MemoryDatabase& m, QHash<qint64, QStringList>* names) {
 } // namespace
 
 std::optional<WordFile> readAnkiPackage(QByteArrayView bytes, QString* why,
-                                        const std::atomic_bool* cancel) {
+                                        const CancelCheck& cancel) {
     const auto failWith = [why](const QString& text) {
         return refused(why, text);
     };
@@ -226,7 +226,7 @@ std::optional<WordFile> readAnkiPackage(QByteArrayView bytes, QString* why,
 }
 
 std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
-                                           const std::atomic_bool* cancel) {
+                                           const CancelCheck& cancel) {
     const auto failWith = [why](const QString& text) {
         return refused(why, text);
     };
@@ -559,7 +559,7 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
         const ZipArchive archive(bytes);
         if (archive.contains(QStringLiteral("cards.xml")))
             return readMnemosyneCards(bytes, why);
-        return readAnkiPackage(bytes, why, options.cancel);
+        return readAnkiPackage(bytes, why, options.cancelled);
     }
     if (fileName.endsWith(QStringLiteral(".kvtml"), Qt::CaseInsensitive) ||
         bytes.first(std::min<qsizetype>(512, bytes.size())).contains("<kvtml")) {
@@ -597,8 +597,8 @@ std::optional<WordFile> readWordFile(QByteArrayView bytes, const QString& fileNa
     WordFile file;
     const Decoded d = decode(bytes, options.encoding);
     file.encoding = d.encoding;
-    file.table = parseDelimited(d.text, options.separator, options.cancel);
-    if (options.cancel && options.cancel->load())
+    file.table = parseDelimited(d.text, options.separator, options.cancelled);
+    if (options.cancelled && options.cancelled())
         return refused(why, QString());
     return file;
 }

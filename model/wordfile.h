@@ -5,7 +5,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -58,7 +57,7 @@ struct WordFile {
 struct ReadOptions {
     std::optional<Encoding> encoding; // text: the user's choice over the guess
     std::optional<QString> separator; // text: likewise
-    const std::atomic_bool* cancel = nullptr;
+    CancelCheck cancelled; // asked now and then: true stops the reading
 };
 
 // The words of a file: an Anki package (.apkg, .colpkg) or a Mnemosyne card set (.cards) by
@@ -85,10 +84,10 @@ std::vector<Review> reviewsOf(const WordFile& file, const std::vector<TDictRec>&
 
 // The readers behind readWordFile.
 std::optional<WordFile> readAnkiPackage(QByteArrayView bytes, QString* why,
-                                        const std::atomic_bool* cancel = nullptr);
+                                        const CancelCheck& cancel = {});
 // A collection's database itself (what a package holds, unpacked).
 std::optional<WordFile> readAnkiCollection(QByteArray database, QString* why,
-                                           const std::atomic_bool* cancel = nullptr);
+                                           const CancelCheck& cancel = {});
 std::optional<WordFile> readMnemosyneCards(QByteArrayView bytes, QString* why);
 
 } // namespace importing

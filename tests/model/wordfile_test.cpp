@@ -166,12 +166,12 @@ TEST(AnkiPackage, HostileOrDamagedPackagesAreRefusedWithAReason) {
     const QByteArray good = collectionOf(kTwoWords);
     QByteArray cut = zstdOf(good);
     cut.chop(10);
-    const std::atomic_bool cancelled{true};
+    const importing::CancelCheck cancelled = [] { return true; };
     struct Case {
         const char* what;
         QByteArray bytes;
         const char* reason; // part of the message; "" for a cancelled read (no message)
-        const std::atomic_bool* cancel = nullptr;
+        importing::CancelCheck cancel = nullptr;
     };
     const std::vector<Case> cases = {
         {"a zip signature and nothing else", QByteArray("PK\x03\x04garbage", 11), "zip"},
@@ -191,13 +191,13 @@ TEST(AnkiPackage, HostileOrDamagedPackagesAreRefusedWithAReason) {
         {"a database of random pages",
          zipOf({{s("collection.anki2"), good.left(100) + QByteArray(good.size() - 100, '\xA5')}}),
          "повреждена"},
-        {"cancelled", zipOf({{s("collection.anki2"), good}}), "", &cancelled},
+        {"cancelled", zipOf({{s("collection.anki2"), good}}), "", cancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString why = QStringLiteral("unset");
         ReadOptions options;
-        options.cancel = c.cancel;
+        options.cancelled = c.cancel;
         EXPECT_FALSE(readWordFile(c.bytes, s("x.apkg"), options, &why));
         if (*c.reason)
             EXPECT_TRUE(why.contains(s(c.reason))) << why.toStdString();
@@ -336,10 +336,10 @@ TEST(WordFile, ACancelledTextReadingStopsWithoutAReason) {
     QByteArray list;
     for (int i = 0; i < 10000; ++i)
         list += "猫\tねこ\tкошка\n";
-    const std::atomic_bool cancelled{true};
-    EXPECT_LT(parseDelimited(QString::fromUtf8(list), std::nullopt, &cancelled).rows.size(), 10u);
+    const importing::CancelCheck cancelled = [] { return true; };
+    EXPECT_LT(parseDelimited(QString::fromUtf8(list), std::nullopt, cancelled).rows.size(), 10u);
     ReadOptions options;
-    options.cancel = &cancelled;
+    options.cancelled = cancelled;
     QString why = s("unset");
     EXPECT_FALSE(readWordFile(list, s("list.txt"), options, &why));
     EXPECT_TRUE(why.isEmpty());

@@ -1,8 +1,11 @@
 #include "platform/background.h"
 #include "platform/errors.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
+#include <QThread>
 #include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,6 +46,56 @@ TEST(Background, WorkCancelledBeforeItBeganIsSkipped) {
     pool->waitForDone();
     EXPECT_FALSE(ran);
     EXPECT_TRUE(queued.isCanceled());
+}
+
+TEST(Background, WorkThatChecksIsToldOfACancelWhileItRuns) {
+    QSemaphore started;
+    QFuture<int> future =
+        platform::runInBackground([&started](const platform::Cancelled& cancelled) {
+            started.release();
+            int rounds = 0;
+            while (!cancelled())
+                ++rounds;
+            return rounds;
+        });
+    started.acquire();
+    future.cancel();
+    future.waitForFinished();
+    EXPECT_TRUE(future.isCanceled());
+    EXPECT_FALSE(platform::backgroundEnding());
+}
+
+// Work that checks stops at the ending; work that never looks is given up after the wait. 0 when
+// both went so.
+int endTheProgramsWork() {
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QSemaphore release;
+    QSemaphore started;
+    std::atomic<bool> stopped = false;
+    platform::runInBackground([&](const platform::Cancelled& cancelled) {
+        started.release();
+        while (!cancelled())
+            QThread::msleep(1);
+        stopped = true;
+    });
+    platform::runInBackground([&] {
+        started.release();
+        release.acquire();
+    });
+    started.acquire(2);
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = platform::endBackgroundWork(std::chrono::milliseconds(200));
+    const bool inTime = clock.elapsed() < 2000;
+    release.release();
+    const bool doneLater = QThreadPool::globalInstance()->waitForDone(5000);
+    return !done && inTime && stopped && doneLater ? 0 : 1;
+}
+
+// The ending is for the whole program: it runs in a process of its own.
+TEST(BackgroundDeathTest, TheEndingStopsWorkThatChecksAndWaitsForTheRestAShortWhile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(endTheProgramsWork()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
