@@ -423,22 +423,8 @@ void TForm2::deckLoaded() {
 }
 
 void TForm2::reportLoadFailure(const QString& path, const DeckLoadResult& result) {
-    switch (result.status) {
-    case DeckLoadResult::EmptyPath:
-    case DeckLoadResult::Loaded:
-        return;
-    case DeckLoadResult::Missing:
-        platform::showError(this,
-                            QStringLiteral("Файла ") + path + QStringLiteral(" не существует!"));
-        return;
-    case DeckLoadResult::InUse:
-        platform::showError(this, TrainerModel::inUseText(path));
-        return;
-    case DeckLoadResult::Malformed:
-        platform::showError(
-            this, QStringLiteral("Ошибка в строке %1! Файл не загружен!").arg(result.entryCount));
-        return;
-    }
+    if (const QString text = TrainerModel::loadFailedText(path, result); !text.isEmpty())
+        platform::showError(this, text);
 }
 
 void TForm2::onStudyChanged(Study::Change what) {
@@ -620,38 +606,14 @@ void TForm2::openHandedOver(const QStringList& args) {
     PauseTraining();
     // The new deck is read before the old one is let go: a file that is not a deck, or that
     // cannot be read, leaves the trainer on the deck it had.
-    TrainerModel::ReadDeck read;
-    try {
-        read = m.readDeck(path);
-    } catch (const platform::Error& e) {
-        platform::showError(this, e.text());
-        ResumeTraining();
-        return;
+    Study::OtherDeck other = m_study.readOtherDeck(path);
+    if (!other.error.isEmpty()) {
+        platform::showError(this, other.error);
+    } else if (letGoOfDeck()) {
+        m_study.adoptDeck(std::move(other.read), path);
+        deckLoaded();
+        ShowCard(true);
     }
-    if (!read.loaded()) {
-        // A file that is neither a deck nor a word list (an archive, a program, a picture
-        // double-clicked by mistake) is named for what it is, not reported as a faulty deck.
-        const QString kind = read.result.status == DeckLoadResult::Malformed
-                                 ? importing::foreignKind(path)
-                                 : QString();
-        if (!kind.isEmpty())
-            platform::showError(this, QStringLiteral("Файл %1 не является словарём или списком "
-                                                     "слов: %2.")
-                                          .arg(path, kind));
-        else
-            reportLoadFailure(path, read.result);
-        ResumeTraining();
-        return;
-    }
-    if (!letGoOfDeck()) {
-        ResumeTraining();
-        return;
-    }
-    m.adoptDeck(std::move(read));
-    deckLoaded();
-    m.Dictionary = path;
-    ShowCard(true);
-    m.changed(TrainerModel::Change::Settings);
     ResumeTraining();
 }
 

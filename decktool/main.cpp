@@ -72,21 +72,12 @@ bool historyFolderMissing(const QString& historyPath) {
 // The deck loaded and held against other copies of the program, or the message why not.
 bool loadDeck(TrainerModel& model, const QString& path, QString* why) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const DeckLoadResult r = model.loadDeck([&] { return TrainerModel::readDeckFile(file); });
-    switch (r.status) {
-    case DeckLoadResult::Loaded:
+    DeckLoadResult r = model.loadDeck([&] { return TrainerModel::readDeckFile(file); });
+    if (r.status == DeckLoadResult::Loaded)
         return true;
-    case DeckLoadResult::InUse:
-        *why = TrainerModel::inUseText(path);
-        return false;
-    case DeckLoadResult::Malformed:
-        *why = QStringLiteral("Ошибка в строке %1! Файл не загружен!").arg(r.entryCount);
-        return false;
-    case DeckLoadResult::Missing:
-    case DeckLoadResult::EmptyPath:
-        break;
-    }
-    *why = QStringLiteral("Файла %1 не существует!").arg(path);
+    if (r.status == DeckLoadResult::EmptyPath)
+        r.status = DeckLoadResult::Missing;
+    *why = TrainerModel::loadFailedText(path, r);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "model/deckcodec.h"
 #include "platform/atomicfile.h"
 #include "platform/background.h"
+#include "platform/errors.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -230,6 +231,34 @@ void Study::deckLoaded() {
     // Other words: their memories are looked up anew, the run's cards were another deck's.
     forgetMemoryLookup();
     m_runCards.clear();
+}
+
+Study::OtherDeck Study::readOtherDeck(const QString& path) const {
+    OtherDeck other;
+    try {
+        other.read = m_model.readDeck(path);
+    } catch (const platform::Error& e) {
+        other.error = e.text();
+        return other;
+    }
+    if (!other.read.loaded()) {
+        // An archive, a program or a picture double-clicked by mistake is not a faulty deck.
+        const QString kind = other.read.result.status == DeckLoadResult::Malformed
+                                 ? importing::foreignKind(path)
+                                 : QString();
+        other.error = kind.isEmpty()
+                          ? TrainerModel::loadFailedText(path, other.read.result)
+                          : QStringLiteral("Файл %1 не является словарём или списком слов: %2.")
+                                .arg(path, kind);
+    }
+    return other;
+}
+
+void Study::adoptDeck(TrainerModel::ReadDeck&& read, const QString& path) {
+    m_model.adoptDeck(std::move(read));
+    deckLoaded();
+    m_model.Dictionary = path;
+    tell(Change::Settings);
 }
 
 void Study::wordsChanged() {

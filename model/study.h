@@ -108,6 +108,15 @@ public:
 
     // The deck. A deck loaded, or the words switched on and off: the run's cards start again.
     void deckLoaded();
+    // Another deck read while the loaded one stays: the read, or the message why it cannot be
+    // used (a file that is neither a deck nor a word list is named for what it is).
+    struct OtherDeck {
+        TrainerModel::ReadDeck read;
+        QString error;
+    };
+    OtherDeck readOtherDeck(const QString& path) const;
+    // The deck read becomes the loaded one, at path; the run starts again on it.
+    void adoptDeck(TrainerModel::ReadDeck&& read, const QString& path);
     // The active list from the words' flags, the position kept inside it.
     void wordsChanged();
     // The index of the word with this kanji and kana, other than except; -1 when none.

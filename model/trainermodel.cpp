@@ -231,3 +231,18 @@ DeckSaveResult TrainerModel::saveDeck(const QString& path) {
     }
     return result;
 }
+
+QString TrainerModel::loadFailedText(const QString& path, const DeckLoadResult& result) {
+    switch (result.status) {
+    case DeckLoadResult::EmptyPath:
+    case DeckLoadResult::Loaded:
+        break;
+    case DeckLoadResult::Missing:
+        return QStringLiteral("Файла ") + path + QStringLiteral(" не существует!");
+    case DeckLoadResult::InUse:
+        return inUseText(path);
+    case DeckLoadResult::Malformed:
+        return QStringLiteral("Ошибка в строке %1! Файл не загружен!").arg(result.entryCount);
+    }
+    return {};
+}

@@ -132,6 +132,9 @@ public:
     static QString saveFailedText(const QString& path);
     // The message shown when loadDeck finds the file in use by another copy.
     static QString inUseText(const QString& path);
+    // The message of a deck at path that did not load ("Файла … не существует!", "Ошибка в строке
+    // n! Файл не загружен!", the in-use text); empty for an empty path or a loaded deck.
+    static QString loadFailedText(const QString& path, const DeckLoadResult& result);
     // Writes the deck to path atomically; ok when it was written or there was nothing to write.
     // Written to the loaded deck's own file, the file on disk is first kept as "<file>.bak" when
     // the write changes its encoding (the first save of a deck read as UTF-16BE, UTF-8 or 8-bit

@@ -240,6 +240,38 @@ TEST_F(StudyFixture, AnotherDeckStartsTheRunAfresh) {
     EXPECT_EQ(onCard(), s("山")); // new words in deck order
 }
 
+TEST_F(StudyFixture, AnotherDeckIsReadWhileTheLoadedOneStays) {
+    dir.write(QStringLiteral("zip.sb"), QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0'));
+    dir.write(QStringLiteral("bad.sb"), le(crlf({"*0", "no entry here"})));
+    const struct {
+        const char* name;
+        const char* error; // %1: the path
+    } cases[] = {
+        {"none.sb", "Файла %1 не существует!"},
+        {"zip.sb", "Файл %1 не является словарём или списком слов: это архив ZIP."},
+        {"bad.sb", "Ошибка в строке 0! Файл не загружен!"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.file(QString::fromUtf8(c.name));
+        EXPECT_EQ(study.readOtherDeck(path).error, s(c.error).arg(path)) << c.name;
+        EXPECT_EQ(model.WordCount, 3) << c.name; // the loaded deck stays
+    }
+    model.Style = 2;
+    nextCard(kNoon);
+    nextCard(kNoon + 60000);
+    dir.write(QStringLiteral("e.sb"), le(crlf({"*1", "山=やま=гора=0=0", "川=かわ=река=0=0"})));
+    Study::OtherDeck other = study.readOtherDeck(dir.file(QStringLiteral("e.sb")));
+    ASSERT_TRUE(other.error.isEmpty()) << other.error.toStdString();
+    told.clear();
+    study.adoptDeck(std::move(other.read), dir.file(QStringLiteral("e.sb")));
+    EXPECT_EQ(model.Dictionary, dir.file(QStringLiteral("e.sb")));
+    EXPECT_EQ(model.deckFile(), dir.file(QStringLiteral("e.sb")));
+    EXPECT_EQ(model.WordCount, 2);
+    EXPECT_EQ(told, std::vector<Study::Change>{Study::Change::Settings});
+    study.prev(); // the run starts again on it
+    EXPECT_EQ(onCard(), s("川"));
+}
+
 TEST_F(StudyFixture, WordsAddedAndDeletedKeepTheCardInsideTheDeck) {
     EXPECT_EQ(study.addWord(s("魚"), s("さかな"), s("рыба")), 3);
     EXPECT_EQ(model.WordCount, 4);
