@@ -10,7 +10,6 @@
 #include "dialogs/usetup.h"
 #include "dialogs/ustats.h"
 #include "hint/uhint.h"
-#include "model/history.h"
 #include "model/settings.h"
 #include "model/wordfile.h"
 #include "platform/background.h"
@@ -26,10 +25,8 @@
 #include "widgets/linklabel.h"
 #include "widgets/progressbar.h"
 #include "widgets/scrolltext.h"
-#include "widgets/statusbar.h"
 #include "widgets/trayicon.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -39,15 +36,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 // Compiled into the static resource library; referenced here so the linker keeps it.
 static void initResources() {
@@ -55,10 +48,6 @@ static void initResources() {
 }
 
 namespace {
-
-constexpr int kClientWidth = 381;
-constexpr int kClientHeight = 359;
-constexpr int kHintDuration = 10000; // ms a pop-up hint stays on screen
 
 const QString& programVersionTitle() {
     static const QString title = QStringLiteral("Sorabi v.0.9.2");
@@ -162,90 +151,12 @@ TForm2::~TForm2() {
 }
 
 void TForm2::createLayout() {
-    Panel3 = new QWidget(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFixedSize(kClientWidth, 27);
-    TimeLab = new QLabel(Panel3);
-    TimeLab->setObjectName(QStringLiteral("TimeLab"));
-    TimeLab->move(5, 6);
-    // Fixed in size and opaque, so the tick's new text repaints the label alone and asks for no
-    // new layout.
-    TimeLab->setFixedSize(108, 16);
-    TimeLab->setAutoFillBackground(true);
-    // Plain text drawn as a link (blue, underlined, hand cursor): a click anywhere on the label
-    // opens the About dialog. 90 pixels rather than the design's 77, with the same right edge,
-    // so that the caption stays on one line in the fonts that stand in for Tahoma.
-    LinkLabel1 = new TLinkLabel(Panel3);
-    LinkLabel1->setObjectName(QStringLiteral("LinkLabel1"));
-    LinkLabel1->setGeometry(285, 6, 90, 13);
-    QFont link = LinkLabel1->font();
-    link.setUnderline(true);
-    LinkLabel1->setFont(link);
-    QPalette linkPalette = LinkLabel1->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    LinkLabel1->setPalette(linkPalette);
-    LinkLabel1->setCursor(Qt::PointingHandCursor);
-    LinkLabel1->setCaption(QStringLiteral("О программе...\r\n\r\n"));
+    setupUi(this);
     connect(LinkLabel1, &TLinkLabel::OnClick, this, &TForm2::LinkLabel1Click);
-
-    Card = new TCardView(kClientWidth, this);
-    Lab1 = Card->Lab1;
-    Lab2 = Card->Lab2;
-    Lab3 = Card->Lab3;
-    WStyleMenu = Card->WStyleMenu;
-    NKanji = Card->NKanji;
-    NKana = Card->NKana;
-    NTrans = Card->NTrans;
     connect(Card, &TCardView::kanjiFilled, this, &TForm2::kanjiFilled);
     connect(Card, &TCardView::kindChosen, this, &TForm2::pickLabelKind);
-
-    Panel5 = new QWidget(this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setFixedSize(kClientWidth, 43);
-    SetupBtn = new QPushButton(QStringLiteral("Настройки"), Panel5);
-    SetupBtn->setObjectName(QStringLiteral("SetupBtn"));
-    SetupBtn->setGeometry(7, 10, 75, 25);
-    SetupBtn->setFocusPolicy(Qt::NoFocus);
-    StartBtn = makeButton(Panel5, "StartBtn", QStringLiteral("play"), QStringLiteral("Продолжить"),
-                          83, 13);
-    PauseBtn =
-        makeButton(Panel5, "PauseBtn", QStringLiteral("pause"), QStringLiteral("Пауза"), 105, 13);
-    PrevBtn = makeButton(Panel5, "PrevBtn", QStringLiteral("prev"),
-                         QStringLiteral("Предыдущее слово"), 130, 13);
-    NextBtn = makeButton(Panel5, "NextBtn", QStringLiteral("next"),
-                         QStringLiteral("Следующее слово"), 153, 13);
-    RBtn = makeButton(Panel5, "RBtn", QStringLiteral("tick"), QStringLiteral("Вспомнил"), 182, 14);
-    FBtn =
-        makeButton(Panel5, "FBtn", QStringLiteral("cross"), QStringLiteral("Не вспомнил"), 207, 14);
-
-    SBar = new TStatusBar(this);
-    SBar->setObjectName(QStringLiteral("SBar"));
-    SBar->setFixedWidth(kClientWidth);
-    ProgCurr = new TSpecialProgress(this);
-    ProgAll = new TSpecialProgress(this);
-    const std::pair<TSpecialProgress*, const char*> bars[] = {{ProgCurr, "ProgCurr"},
-                                                              {ProgAll, "ProgAll"}};
-    for (const auto& [bar, name] : bars) {
-        bar->beginLoading();
-        bar->setObjectName(QString::fromLatin1(name));
-        bar->setSolid(true);
-        bar->setStartColor(Qt::red);
-        bar->setEndColor(Qt::green);
-        bar->setTextOption(TSpecialProgress::toPercent);
-        bar->setTextCentered(true);
-        bar->setHintColor(QGuiApplication::palette().color(QPalette::ToolTipBase));
-        bar->setToolTipDuration(kHintDuration);
-    }
     for (TSpecialProgress* bar : {ProgCurr, ProgAll})
         connect(bar, &TSpecialProgress::clicked, this, &TForm2::N13Click);
-    ProgCurr->resize(94, 15);
-    ProgCurr->setToolTip(QStringLiteral("Коэффициен запоминания текущего слова"));
-    ProgAll->resize(92, 15);
-    ProgAll->setToolTip(QStringLiteral("Общий коэффициен запоминания словаря"));
-    SBar->setPanelControl(SBar->addPanel(100), ProgCurr);
-    SBar->setPanelControl(SBar->addPanel(100), ProgAll);
-    SBar->addPanel(50, Qt::AlignRight);
-
     connect(SetupBtn, &QPushButton::clicked, this, &TForm2::SetupBtnClick);
     connect(StartBtn, &QToolButton::clicked, this, &TForm2::ResumeTraining);
     connect(PauseBtn, &QToolButton::clicked, this, &TForm2::PauseTraining);
@@ -253,37 +164,10 @@ void TForm2::createLayout() {
     connect(PrevBtn, &QToolButton::clicked, this, &TForm2::PrevBtnClick);
     connect(RBtn, &QToolButton::clicked, this, &TForm2::RBtnClick);
     connect(FBtn, &QToolButton::clicked, this, &TForm2::FBtnClick);
-
-    // Everything is aligned to the top at full width; the status bar sits at the bottom.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget* w : {Panel3, static_cast<QWidget*>(Card), Panel5})
-        layout->addWidget(w);
-    layout->addStretch(1);
-    layout->addWidget(SBar);
-    // Laid out: the bars are drawn once, empty, reading 0%.
-    ProgCurr->endLoading();
-    ProgAll->endLoading();
 }
 
 void TForm2::createMenus() {
-    PopupMenu1 = new TTrayMenu(this);
-    N1 = PopupMenu1->N1;
-    Cdthe1 = PopupMenu1->Cdthe1;
-    TNKanji = PopupMenu1->TNKanji;
-    TNKana = PopupMenu1->TNKana;
-    TNTrans = PopupMenu1->TNTrans;
-    N5 = PopupMenu1->N5;
-    BNKanji = PopupMenu1->BNKanji;
-    BNKana = PopupMenu1->BNKana;
-    BNTrans = PopupMenu1->BNTrans;
-    N8 = PopupMenu1->N8;
-    N9 = PopupMenu1->N9;
-    N12 = PopupMenu1->N12;
-    N13 = PopupMenu1->N13;
-    N11 = PopupMenu1->N11;
-    N3 = PopupMenu1->N3;
+    setupMenus(this);
     connect(N1, &QAction::triggered, this, &TForm2::N1Click);
     connect(PopupMenu1, &TTrayMenu::kindChosen, this, &TForm2::setLabelKind);
     connect(PopupMenu1, &TTrayMenu::orderChosen, this, [this](quint8 style) {
@@ -296,24 +180,6 @@ void TForm2::createMenus() {
     connect(N13, &QAction::triggered, this, &TForm2::N13Click);
     connect(N11, &QAction::triggered, this, &TForm2::N11Click);
     connect(N3, &QAction::triggered, this, &TForm2::N3Click);
-}
-
-QToolButton* TForm2::makeButton(QWidget* panel, const char* name, const QString& picture,
-                                const QString& hint, int left, int top) {
-    auto* b = new QToolButton(panel);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setToolTipDuration(kHintDuration);
-    // The disabled picture is the toolkit's greyed rendering of the same one.
-    // From a pixmap read by our own reader: an icon made from a file name, or a pixmap read
-    // through the toolkit, would load every image plugin.
-    b->setIcon(QIcon(
-        platform::resourcePixmap(QStringLiteral(":/icons/") + picture + QStringLiteral(".png"))));
-    b->setIconSize(QSize(16, 16));
-    b->setGeometry(left, top, 23, 22);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setEnabled(false);
-    return b;
 }
 
 void TForm2::FormCreate(const QString& deckPath) {
@@ -342,7 +208,7 @@ void TForm2::FormCreate(const QString& deckPath) {
     LoadSettings();
     if (!deckPath.isEmpty())
         m_model.Dictionary = QDir::current().absoluteFilePath(deckPath);
-    SetIntervals(m_model.ShowNewCard, m_model.ShowTranslation);
+    m_model.restartCountdowns();
     TimerGlobal->start();
     m_study.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
     try {

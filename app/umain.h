@@ -1,46 +1,33 @@
 #pragma once
 
+#include "app/form2ui.h"
 #include "app/traymenu.h"
-#include "model/deckcodec.h"
-#include "model/history.h"
-#include "model/runrules.h"
 #include "model/study.h"
 #include "model/trainermodel.h"
-
 #include "platform/frameplacement.h"
 #include "platform/paths.h"
 
 #include <QFuture>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QAction;
-class QActionGroup;
 class QDialog;
 class QLabel;
-class QMenu;
-class QPushButton;
 class QTimer;
-class QToolButton;
 class TAboutForm;
-class TCardView;
 class TEditForm;
 class TFileKeeper;
 class TFormMagnet;
-class TLinkLabel;
 class THintForm;
 class TSetupForm;
 class TSpecialProgress;
-class TStatusBar;
-
 class TTrayIcon;
 
 // The main window: the card, the training buttons, the status bar with the two percentage bars,
 // the tray icon with its menu, and the run.
-class TForm2 : public QWidget {
+class TForm2 : public QWidget, public TForm2Ui {
     Q_OBJECT
 
 public:
@@ -56,7 +43,6 @@ public:
 
     TrainerModel& model() { return m_model; }
     const TrainerModel& model() const { return m_model; }
-    Study& study() { return m_study; }
 
     // The settings file, read at start; written within a second of every change made through the
     // dialogs and menus, and at every ending.
@@ -99,7 +85,6 @@ public:
     void importWords(const QString& path);
     static constexpr int kHandOverRetryMs = 300;
 
-    void SetIntervals(qint32 newCardMinutes, qint32 translationSeconds);
     void NextCard();
     void PrevCard();
     void ShowCard(bool newCard);
@@ -129,52 +114,12 @@ public:
     // Opens WStyleMenu for a card label at a screen position.
     void openWStyleMenu(QLabel* lab, QPoint globalPos);
 
-    // Controls, named as in the layout.
-    QWidget* Panel3 = nullptr;
-    QLabel* TimeLab = nullptr;
-    TLinkLabel* LinkLabel1 = nullptr;
-    TCardView* Card = nullptr; // Lab1, Lab2, Lab3 and the kind menu
-    QLabel* Lab1 = nullptr;
-    QLabel* Lab2 = nullptr;
-    QLabel* Lab3 = nullptr;
-    QWidget* Panel5 = nullptr;
-    QPushButton* SetupBtn = nullptr;
-    QToolButton* StartBtn = nullptr;
-    QToolButton* PauseBtn = nullptr;
-    QToolButton* PrevBtn = nullptr;
-    QToolButton* NextBtn = nullptr;
-    QToolButton* RBtn = nullptr;
-    QToolButton* FBtn = nullptr;
-    TStatusBar* SBar = nullptr;
-    TSpecialProgress* ProgCurr = nullptr;
-    TSpecialProgress* ProgAll = nullptr;
+    // The controls are TForm2Ui's.
     QTimer* TimerGlobal = nullptr;
     // One shot, one second after the first unsaved change.
     QTimer* TimerSave = nullptr;
     TTrayIcon* Tray = nullptr;
     TFormMagnet* FormMagnet1 = nullptr;
-
-    TTrayMenu* PopupMenu1 = nullptr; // and its items below
-    QAction* N1 = nullptr;
-    QMenu* Cdthe1 = nullptr;
-    QAction* TNKanji = nullptr;
-    QAction* TNKana = nullptr;
-    QAction* TNTrans = nullptr;
-    QMenu* N5 = nullptr;
-    QAction* BNKanji = nullptr;
-    QAction* BNKana = nullptr;
-    QAction* BNTrans = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N9 = nullptr;
-    QAction* N12 = nullptr; // "Интервально": the order by memory
-    QAction* N11 = nullptr;
-    QAction* N13 = nullptr; // "Статистика"
-    QAction* N3 = nullptr;
-
-    QMenu* WStyleMenu = nullptr; // the card's
-    QAction* NKanji = nullptr;
-    QAction* NKana = nullptr;
-    QAction* NTrans = nullptr;
 
     // The other windows: the hint window is created with this one, the dialogs on first use.
     THintForm* HintForm = nullptr;
@@ -252,8 +197,6 @@ private:
     void setLabelKind(bool onTop, TWordKind kind);
     // The card put the word's kanji on a label: the hint window shows their pictures.
     void kanjiFilled(const QString& text);
-    QToolButton* makeButton(QWidget* panel, const char* name, const QString& picture,
-                            const QString& hint, int left, int top);
 
     platform::paths::Layout m_layout;
     Study m_study;

@@ -5,29 +5,16 @@
 #include "app/cardview.h"
 #include "app/traymenu.h"
 
-#include "dialogs/kindfont.h"
 #include "hint/uhint.h"
 #include "model/cardtext.h"
-#include "model/history.h"
-#include "model/runrules.h"
-#include "model/scheduler.h"
-#include "platform/background.h"
-#include "platform/colors.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
 #include "widgets/progressbar.h"
 #include "widgets/statusbar.h"
 
-#include <QAction>
 #include <QDateTime>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QMenu>
 #include <QToolButton>
-
-void TForm2::SetIntervals(qint32 newCardMinutes, qint32 translationSeconds) {
-    m_model.setIntervals(newCardMinutes, translationSeconds);
-}
 
 void TForm2::showAndRaise() {
     // Shown and raised, never activated: the keyboard stays with whatever the user is typing in.
@@ -56,7 +43,7 @@ void TForm2::TimerGlobalTimer() {
         TimeLab->setText(QStringLiteral("Осталось: ") + FormatCountdown(m.CardCountdown));
     } else if (m.ShowNewCard != 0) {
         NextCard();
-        SetIntervals(m.ShowNewCard, m.ShowTranslation);
+        m.restartCountdowns();
     }
     if (m.AnswerCountdown >= 0) {
         --m.AnswerCountdown;
@@ -69,12 +56,12 @@ void TForm2::TimerGlobalTimer() {
 
 void TForm2::NextBtnClick() {
     NextCard();
-    SetIntervals(m_model.ShowNewCard, m_model.ShowTranslation);
+    m_model.restartCountdowns();
 }
 
 void TForm2::PrevBtnClick() {
     PrevCard();
-    SetIntervals(m_model.ShowNewCard, m_model.ShowTranslation);
+    m_model.restartCountdowns();
 }
 
 void TForm2::grade(bool remembered) {
@@ -87,7 +74,7 @@ void TForm2::grade(bool remembered) {
     FBtn->setEnabled(false);
     if (m.ShowNewCard == 0) {
         NextCard();
-        SetIntervals(m.ShowNewCard, m.ShowTranslation);
+        m.restartCountdowns();
     }
 }
 

@@ -85,6 +85,8 @@ public:
 
     // New intervals, and both countdowns restarted from them.
     void setIntervals(qint32 newCardMinutes, qint32 translationSeconds);
+    // Both countdowns started again from the intervals (a new card).
+    void restartCountdowns() { setIntervals(ShowNewCard, ShowTranslation); }
 
     // ActiveList and ActiveCount from the words' Active flags, indices 0 to WordCount - 1.
     void rebuildActiveList();
