@@ -1,7 +1,7 @@
 #include "app/cardview.h"
 
 #include "dialogs/kindfont.h"
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
 #include "platform/colors.h"
 
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/cardtext.h"
-#include "model/deck.h"
+#include "model/deck/cardtext.h"
+#include "model/deck/deck.h"
 
 #include <QPointer>
 #include <QWidget>

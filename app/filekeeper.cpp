@@ -1,6 +1,6 @@
 #include "app/filekeeper.h"
 
-#include "model/settings.h"
+#include "model/deck/settings.h"
 #include "platform/errors.h"
 #include "platform/inistore.h"
 #include "platform/messagebox.h"

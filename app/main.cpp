@@ -1,6 +1,6 @@
 #include "app/firststart.h"
 #include "app/umain.h"
-#include "model/wordfile.h"
+#include "model/formats/wordfile.h"
 #include "platform/background.h"
 #include "platform/fonts.h"
 #include "platform/paths.h"

@@ -2,8 +2,8 @@
 
 #include "app/form2ui.h"
 #include "app/traymenu.h"
+#include "model/deck/trainermodel.h"
 #include "model/study.h"
-#include "model/trainermodel.h"
 #include "platform/frameplacement.h"
 #include "platform/paths.h"
 

@@ -6,7 +6,7 @@
 #include "app/traymenu.h"
 
 #include "hint/uhint.h"
-#include "model/cardtext.h"
+#include "model/deck/cardtext.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
 #include "widgets/progressbar.h"

@@ -2,7 +2,7 @@
 
 // Large review histories for the benchmarks, written as another tool would write them (one
 // transaction through the documented table), so that the program's next opening replays them.
-#include "model/history.h"
+#include "model/memory/history.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -8,8 +8,8 @@
 // rename, the floor of any write. The goal is at most 5 ms, and within 5x the plain write: the
 // sync and the rename may cost a few plain writes, no more.
 #include "bench/ratioreporter.h"
-#include "model/deckcodec.h"
-#include "model/trainermodel.h"
+#include "model/deck/deckcodec.h"
+#include "model/deck/trainermodel.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -4,8 +4,8 @@
 // Usage: list_peer <runs>; prints the median time of showing the dialog, in ms.
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
-#include "model/history.h"
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
+#include "model/memory/history.h"
 
 #include <QApplication>
 #include <QDateTime>

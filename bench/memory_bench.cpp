@@ -2,8 +2,8 @@
 // a history of 1,000,000 reviews made ready for a 10,000-word deck: opened and every word's
 // memory read (goal: at most 100 ms; the program does it after its first paint).
 #include "bench/benchhistory.h"
-#include "model/history.h"
-#include "model/scheduler.h"
+#include "model/memory/history.h"
+#include "model/memory/scheduler.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

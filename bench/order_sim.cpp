@@ -17,9 +17,9 @@
 // Usage: order_sim [seed] [learners per cell, default 6]; SIM_NEW and SIM_DUE set the order's
 // new words a day and the recall below which a word is due, to try other settings;
 // the last column is the order by memory with misses hidden from its ten-minute relearning.
-#include "model/fsrs.h"
-#include "model/history.h"
-#include "model/scheduler.h"
+#include "model/memory/fsrs.h"
+#include "model/memory/history.h"
+#include "model/memory/scheduler.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

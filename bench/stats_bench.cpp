@@ -9,7 +9,7 @@
 #include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
 #include "dialogs/ustats.h"
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/stats.h"
+#include "model/memory/stats.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
 
 #include <QFont>
 

@@ -1,6 +1,6 @@
 #include "dialogs/uedit.h"
 
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 

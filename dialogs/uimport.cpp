@@ -1,8 +1,8 @@
 #include "dialogs/uimport.h"
 
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
+#include "model/deck/trainermodel.h"
 #include "model/study.h"
-#include "model/trainermodel.h"
 #include "platform/atomicfile.h"
 #include "platform/background.h"
 #include "platform/filedialog.h"
@@ -212,7 +212,8 @@ void TImportForm::startWork(bool reread) {
         options.separator = SeparatorBox->currentData().toString();
     }
     m_workers.push_back(platform::runInBackground(
-        [self = QPointer<TImportForm>(this), generation, reread, options, path = m_path, text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
+        [self = QPointer<TImportForm>(this), generation, reread, options, path = m_path,
+         text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
          file = reread ? nullptr : m_preview.file,
          roles = reread ? std::vector<Role>() : chosenRoles(),
          deck = m_model.Dict.Words](const platform::Cancelled& cancelled) mutable {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/formats/wordfile.h"
 #include "model/study.h"
-#include "model/wordfile.h"
 
 #include <QDialog>
 #include <QFuture>

@@ -4,7 +4,7 @@
 
 #include "dialogs/fontdialog.h"
 #include "dialogs/kindfont.h"
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
 #include "platform/modal.h"
 #include "widgets/colorcombobox.h"
 

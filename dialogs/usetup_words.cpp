@@ -5,9 +5,9 @@
 
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
-#include "model/exporttext.h"
+#include "model/deck/trainermodel.h"
+#include "model/formats/exporttext.h"
 #include "model/study.h"
-#include "model/trainermodel.h"
 #include "platform/atomicfile.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/calendarview.h"
-#include "model/stats.h"
+#include "model/memory/stats.h"
 
 #include <QDialog>
 #include <QFuture>

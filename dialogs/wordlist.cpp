@@ -1,7 +1,7 @@
 #include "dialogs/wordlist.h"
 
-#include "model/fsrs.h"
-#include "model/stats.h"
+#include "model/memory/fsrs.h"
+#include "model/memory/stats.h"
 #include "model/study.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 // (trimmed), and an active word's kanji never starts with "#" or "＃" (that marks an inactive
 // word). The counts are 32-bit integers the writer prints in decimal, and a missing position
 // line (-1) is written as "*-1", which reads back as -1.
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 
 #include <cstdlib>
 

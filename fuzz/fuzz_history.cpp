@@ -1,7 +1,7 @@
 // Any bytes as the review history file: opening it, reading every word's memory and a word's
 // reviews, and adding a review never crash or hang; a file that is not a history is moved aside
 // and a new one started.
-#include "model/history.h"
+#include "model/memory/history.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Any bytes as a word list to import: decoding, splitting into rows, cleaning the fields,
 // guessing the columns and merging into a deck never crash, hang or run past the caps.
-#include "model/importtext.h"
-#include "model/wordfile.h"
+#include "model/formats/importtext.h"
+#include "model/formats/wordfile.h"
 
 #include <cstdlib>
 

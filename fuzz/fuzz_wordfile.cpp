@@ -2,7 +2,7 @@
 // as an Anki package or a Mnemosyne card set, bytes beginning like SQLite as an Anki collection
 // itself (so the fuzzer reaches the database reader without building zips); every reader ends
 // with words or a reason, within its caps.
-#include "model/wordfile.h"
+#include "model/formats/wordfile.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "model/study.h"
 
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 #include "platform/atomicfile.h"
 #include "platform/background.h"
 #include "platform/errors.h"

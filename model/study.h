@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/history.h"
-#include "model/importtext.h"
-#include "model/runrules.h"
-#include "model/scheduler.h"
-#include "model/trainermodel.h"
-#include "model/wordfile.h"
+#include "model/deck/runrules.h"
+#include "model/deck/trainermodel.h"
+#include "model/formats/importtext.h"
+#include "model/formats/wordfile.h"
+#include "model/memory/history.h"
+#include "model/memory/scheduler.h"
 
 #include <QFuture>
 #include <QHash>

@@ -2,7 +2,7 @@
 #include "app/firststart.h"
 #include "app/umain.h"
 #include "dialogs/uimport.h"
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 #include "platform/filelock.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"

@@ -1,6 +1,6 @@
 // sorabi-deck run as a script runs it.
-#include "model/deckcodec.h"
-#include "model/history.h"
+#include "model/deck/deckcodec.h"
+#include "model/memory/history.h"
 #include "platform/filelock.h"
 #include "tests/support/tempdir.h"
 

@@ -1,4 +1,4 @@
-#include "model/cardtext.h"
+#include "model/deck/cardtext.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

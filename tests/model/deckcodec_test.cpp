@@ -1,4 +1,4 @@
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
 

@@ -1,4 +1,4 @@
-#include "model/fsrs.h"
+#include "model/memory/fsrs.h"
 
 #include <QDateTime>
 #include <QTimeZone>

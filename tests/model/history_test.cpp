@@ -1,4 +1,4 @@
-#include "model/history.h"
+#include "model/memory/history.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/printers.h"
 #include "tests/support/tempdir.h"

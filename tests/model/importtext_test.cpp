@@ -1,6 +1,6 @@
-#include "model/exporttext.h"
-#include "model/importtext.h"
-#include "model/wordfile.h"
+#include "model/formats/exporttext.h"
+#include "model/formats/importtext.h"
+#include "model/formats/wordfile.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/runrules.h"
+#include "model/deck/runrules.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "model/settings.h"
-#include "model/trainermodel.h"
+#include "model/deck/settings.h"
+#include "model/deck/trainermodel.h"
 #include "platform/inistore.h"
 #include "tests/support/printers.h"
 

@@ -1,4 +1,4 @@
-#include "model/stats.h"
+#include "model/memory/stats.h"
 #include "tests/support/tempdir.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "model/deckcodec.h"
-#include "model/trainermodel.h"
+#include "model/deck/deckcodec.h"
+#include "model/deck/trainermodel.h"
 #include "platform/errors.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/filesizelimit.h"

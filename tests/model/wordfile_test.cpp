@@ -1,6 +1,6 @@
-#include "model/history.h"
-#include "model/wordfile.h"
-#include "model/ziparchive.h"
+#include "model/formats/wordfile.h"
+#include "model/formats/ziparchive.h"
+#include "model/memory/history.h"
 #include "tests/support/tempdir.h"
 
 #include <QFile>
@@ -166,7 +166,9 @@ TEST(AnkiPackage, HostileOrDamagedPackagesAreRefusedWithAReason) {
     const QByteArray good = collectionOf(kTwoWords);
     QByteArray cut = zstdOf(good);
     cut.chop(10);
-    const importing::CancelCheck cancelled = [] { return true; };
+    const importing::CancelCheck cancelled = [] {
+        return true;
+    };
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -336,7 +338,9 @@ TEST(WordFile, ACancelledTextReadingStopsWithoutAReason) {
     QByteArray list;
     for (int i = 0; i < 10000; ++i)
         list += "猫\tねこ\tкошка\n";
-    const importing::CancelCheck cancelled = [] { return true; };
+    const importing::CancelCheck cancelled = [] {
+        return true;
+    };
     EXPECT_LT(parseDelimited(QString::fromUtf8(list), std::nullopt, cancelled).rows.size(), 10u);
     ReadOptions options;
     options.cancelled = cancelled;

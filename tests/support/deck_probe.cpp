@@ -1,7 +1,7 @@
 // Reads deck files as the program does and prints, per file, whether it loads and its totals:
 // "<file> ok words=N attempts=A misses=M", or "<file> bad n=N" for a deck the program refuses.
 // Exit status 0 when every file loads.
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 
 #include <QCoreApplication>
 #include <QFile>

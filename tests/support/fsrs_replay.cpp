@@ -1,7 +1,7 @@
 // Replays review sequences through the memory model, for the comparison with the reference
 // implementation: each input line is "days grade days grade ..." (days since the review before,
 // 0 for the first), each output line the final "stability difficulty".
-#include "model/fsrs.h"
+#include "model/memory/fsrs.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,7 +1,7 @@
 // Reads a file of words as the importer does (columns guessed) and prints what it took: with
 // --count only the number of words; else a line per word "kanji|kana|translation|attempts|
 // misses|on" (on: 1 or 0), then "reviews N remembered M". "error: <why>" when it cannot be read.
-#include "model/wordfile.h"
+#include "model/formats/wordfile.h"
 
 #include <QFile>
 #include <cstdio>

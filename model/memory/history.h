@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/fsrs.h"
+#include "model/memory/fsrs.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
 
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"

@@ -1,4 +1,4 @@
-#include "model/scheduler.h"
+#include "model/memory/scheduler.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "model/importtext.h"
+#include "model/formats/importtext.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "model/exporttext.h"
+#include "model/formats/exporttext.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "model/ziparchive.h"
+#include "model/formats/ziparchive.h"
 
 #include <zip.h>
 #include <zstd.h>

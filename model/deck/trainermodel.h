@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/deck.h"
-#include "model/deckcodec.h"
-#include "model/scheduler.h"
+#include "model/deck/deck.h"
+#include "model/deck/deckcodec.h"
+#include "model/memory/scheduler.h"
 #include "platform/filelock.h"
 #include "platform/filestamp.h"
 

@@ -1,4 +1,4 @@
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
 
 #include "platform/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "model/history.h"
+#include "model/memory/history.h"
 
 #include "model/sqlitestatement.h"
 

@@ -1,7 +1,7 @@
-#include "model/settings.h"
+#include "model/deck/settings.h"
 
-#include "model/scheduler.h"
-#include "model/trainermodel.h"
+#include "model/deck/trainermodel.h"
+#include "model/memory/scheduler.h"
 #include "platform/inistore.h"
 
 namespace settings {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/history.h"
-#include "model/importtext.h"
+#include "model/formats/importtext.h"
+#include "model/memory/history.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -57,7 +57,7 @@ struct WordFile {
 struct ReadOptions {
     std::optional<Encoding> encoding; // text: the user's choice over the guess
     std::optional<QString> separator; // text: likewise
-    CancelCheck cancelled; // asked now and then: true stops the reading
+    CancelCheck cancelled;            // asked now and then: true stops the reading
 };
 
 // The words of a file: an Anki package (.apkg, .colpkg) or a Mnemosyne card set (.cards) by

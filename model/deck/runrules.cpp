@@ -1,4 +1,4 @@
-#include "model/runrules.h"
+#include "model/deck/runrules.h"
 
 #include <algorithm>
 

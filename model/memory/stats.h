@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/history.h"
+#include "model/memory/history.h"
 
 #include <QDate>
 #include <QSet>

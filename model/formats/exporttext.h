@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/deck.h"
+#include "model/deck/deck.h"
 
 #include <QByteArray>
 #include <QString>

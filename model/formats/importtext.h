@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/deck.h"
+#include "model/deck/deck.h"
 
 #include <QByteArrayView>
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // How the history holds its file: locks no other descriptor of this process can drop, closing
 // (the last connection checkpoints), and commits that survive the write-ahead log being removed
 // under the connection.
-#include "model/history.h"
+#include "model/memory/history.h"
 
 #include <QFile>
 #include <QFileInfo>

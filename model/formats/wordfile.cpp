@@ -1,8 +1,8 @@
-#include "model/wordfile.h"
+#include "model/formats/wordfile.h"
 
-#include "model/deckcodec.h"
+#include "model/deck/deckcodec.h"
+#include "model/formats/ziparchive.h"
 #include "model/sqlitestatement.h"
-#include "model/ziparchive.h"
 
 #include <QFile>
 #include <QHash>
