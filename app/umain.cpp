@@ -409,7 +409,7 @@ void TForm2::SetupBtnClick() {
 void TForm2::N13Click() {
     PauseTraining();
     StatsSource source;
-    source.historyFile = m_layout.historyFile;
+    source.historyFile = m_study.historyFile();
     for (const TDictRec& w : m_model.Dict.Words)
         source.deckKeys.insert(wordKey(w.Kanji, w.Kana));
     TStatsForm form(std::move(source), this);

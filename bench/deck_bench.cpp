@@ -10,7 +10,9 @@
 #include "bench/ratioreporter.h"
 #include "model/deck/deckcodec.h"
 #include "model/deck/trainermodel.h"
+#include "model/study.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -165,10 +167,12 @@ void BM_IconvCommand(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 
-// A 10,000-word deck loaded from its own file, as the program has it.
+// A 10,000-word deck loaded from its own file, with its review history beside it, as the program
+// has them.
 struct SmallDeck {
     QTemporaryDir dir;
-    TrainerModel model;
+    Study study;
+    TrainerModel& model = study.model();
 
     SmallDeck() {
         if (!dir.isValid())
@@ -185,20 +189,28 @@ struct SmallDeck {
         out.close();
         if (model.loadDeck(path).status != DeckLoadResult::Loaded)
             std::abort();
+        study.deckLoaded();
+        study.setHistoryFile(dir.filePath(QStringLiteral("history.db")));
+        if (!study.openHistory().ok())
+            std::abort();
     }
 };
 
+// A grading as the window makes it (the counts, the history's row and the word's memory in one
+// call) and the deck written after it, as the autosave writes it.
 void BM_GradeToSaved(benchmark::State& state) {
     SmallDeck d;
     TrainerModel& m = d.model;
-    qint32 next = 0;
+    m.Style = 1;
+    qint64 now = QDateTime(QDate(2026, 12, 1), QTime(12, 0)).toMSecsSinceEpoch();
+    bool remembered = true;
     for (auto _ : state) {
-        TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(next)])];
-        w.Attempts = wrappingAdd(w.Attempts, 1);
-        m.Dict.TotalAttempts = wrappingAdd(m.Dict.TotalAttempts, 1);
-        next = (next + 1) % m.ActiveCount;
-        if (!m.saveDeck(m.deckFile()))
+        d.study.next(now);
+        d.study.cardShown(now, wkKanji);
+        now += 15000;
+        if (!d.study.grade(remembered, now).ok() || !m.saveDeck(m.deckFile()))
             std::abort();
+        remembered = !remembered;
     }
 }
 

@@ -1,6 +1,7 @@
 // The order by memory, timed: choosing the next card among 10,000 words (goal: at most 1 ms), and
 // a history of 1,000,000 reviews made ready for a 10,000-word deck: opened and every word's
-// memory read (goal: at most 100 ms; the program does it after its first paint).
+// memory read (goal: at most 100 ms; the program does it after its first paint); a grading's row
+// and memory in one transaction against the former add-then-read-back.
 #include "bench/benchhistory.h"
 #include "model/memory/history.h"
 #include "model/memory/scheduler.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -111,6 +113,53 @@ void BM_MillionReviewsReadyForTheDeck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MillionReviewsReadyForTheDeck)->Unit(benchmark::kMillisecond);
+
+// A grading's row and the word's memory after it, in a history of 1,000,000 reviews: as the study
+// does it now (one transaction gives the memory back), and as the window did it before (the row
+// added, then the memory read back by a second query).
+template <bool readBack> void gradeIntoTheHistory(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const QString path = millionReviews(dir);
+    ReviewHistory h;
+    if (!h.open(path)) {
+        state.SkipWithError("the history did not open");
+        return;
+    }
+    qint64 at = QDateTime(QDate(2027, 1, 1), QTime(12, 0)).toMSecsSinceEpoch();
+    int word = 0;
+    for (auto _ : state) {
+        Review r;
+        r.at = at += kMinute;
+        r.kanji = kanjiOf(word);
+        r.kana = kanaOf(word);
+        r.remembered = word % 5 != 0;
+        word = (word + 7) % kWords;
+        WordMemory memory;
+        bool ok = false;
+        if constexpr (readBack) {
+            ok = h.add(r);
+            const std::optional<WordMemory> back = h.memoryOf(r.kanji, r.kana);
+            ok = ok && back;
+            if (back)
+                memory = *back;
+        } else {
+            ok = h.add(r, &memory);
+        }
+        if (!ok) {
+            state.SkipWithError("the review was not written");
+            return;
+        }
+        benchmark::DoNotOptimize(memory.reviews);
+    }
+}
+void BM_GradeInOneTransaction(benchmark::State& state) {
+    gradeIntoTheHistory<false>(state);
+}
+void BM_GradeThenReadTheMemoryBack(benchmark::State& state) {
+    gradeIntoTheHistory<true>(state);
+}
+BENCHMARK(BM_GradeInOneTransaction)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_GradeThenReadTheMemoryBack)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 
