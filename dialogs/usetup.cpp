@@ -335,17 +335,16 @@ void TSetupForm::BitBtn1Click() {
     m.FormPos = SaveFPosCB->isChecked();
     m.setIntervals(CardTimeEdit->value(), TransEdit->value());
 
-    m.ActiveList.clear();
-    m.ActiveCount = 0;
-    if (!m.DeckLoaded)
+    if (!m.DeckLoaded) {
+        m.ActiveList.clear();
+        m.ActiveCount = 0;
         return;
+    }
     // Every word's check, shown or hidden by the search.
-    for (qint32 i = 0; i < m.WordCount && i < m_words->rowCount(); ++i)
-        m.Dict.Words[size_t(i)].Active = m_words->checked(i);
-    for (qint32 i = 0; i < m.WordCount; ++i)
-        if (m.Dict.Words[size_t(i)].Active)
-            m.ActiveList.push_back(i);
-    m.ActiveCount = qint32(m.ActiveList.size());
+    std::vector<bool> on(size_t(m_words->rowCount()));
+    for (int i = 0; i < m_words->rowCount(); ++i)
+        on[size_t(i)] = m_words->checked(i);
+    m_study.switchWords(on);
 }
 
 void TSetupForm::FNameEditExit() {

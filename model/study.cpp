@@ -321,6 +321,18 @@ void Study::deleteWord(int index) {
     tell(Change::Deck);
 }
 
+void Study::switchWords(const std::vector<bool>& on) {
+    bool changed = false;
+    for (qint32 i = 0; i < m_model.WordCount && size_t(i) < on.size(); ++i) {
+        TDictRec& w = m_model.Dict.Words[size_t(i)];
+        changed = changed || w.Active != on[size_t(i)];
+        w.Active = on[size_t(i)];
+    }
+    wordsChanged();
+    if (changed)
+        tell(Change::Deck);
+}
+
 ImportPreview Study::preview(const QByteArray& bytes, const QString& name,
                              importing::ReadOptions options, const std::vector<TDictRec>& deck) {
     ImportPreview p;

@@ -127,6 +127,9 @@ public:
     StudyResult editWord(int index, const QString& kanji, const QString& kana,
                          const QString& translation);
     void deleteWord(int index);
+    // Each word switched on or off as on has it (words beyond it as they are); the active list
+    // follows.
+    void switchWords(const std::vector<bool>& on);
 
     // The import. Reads a word file (or pasted text) and works it out for the deck's words;
     // roles empty: guessed. Touches no study: for a worker.

@@ -278,6 +278,15 @@ TEST_F(StudyFixture, WordsAddedAndDeletedKeepTheCardInsideTheDeck) {
     model.CurrentPos = 3;
     study.wordsChanged();
     EXPECT_EQ(model.ActiveCount, 4);
+    // Switched off: out of the run, the card kept inside it; the same switches again change
+    // nothing to write.
+    for (int round : {1, 2}) {
+        told.clear();
+        study.switchWords({true, false, true, false});
+        EXPECT_EQ(model.ActiveList, (std::vector<qint32>{0, 2})) << round;
+        EXPECT_EQ(model.CurrentPos, 0) << round;
+        EXPECT_EQ(told.size(), round == 1 ? 1u : 0u) << round;
+    }
     for (int i = 0; i < 4; ++i)
         study.deleteWord(0);
     study.wordsChanged();
