@@ -55,17 +55,22 @@ TTrayMenu::TTrayMenu(QWidget* parent) : QMenu(parent) {
     N3 = addAction(QStringLiteral("Выход"));
     N3->setObjectName(QStringLiteral("N3"));
 
-    const std::pair<QAction*, TWordKind> top[] = {
-        {TNKanji, wkKanji}, {TNKana, wkKana}, {TNTrans, wkTranslation}};
-    const std::pair<QAction*, TWordKind> bottom[] = {
-        {BNKanji, wkKanji}, {BNKana, wkKana}, {BNTrans, wkTranslation}};
-    for (const auto& [item, kind] : top)
-        connect(item, &QAction::triggered, this, [this, kind] { emit kindChosen(true, kind); });
-    for (const auto& [item, kind] : bottom)
-        connect(item, &QAction::triggered, this, [this, kind] { emit kindChosen(false, kind); });
+    const auto chooseKinds = [this](bool onTop, QAction* kanji, QAction* kana, QAction* trans) {
+        const std::pair<QAction*, TWordKind> items[] = {
+            {kanji, wkKanji}, {kana, wkKana}, {trans, wkTranslation}};
+        for (const auto& item : items) {
+            const TWordKind kind = item.second;
+            connect(item.first, &QAction::triggered, this,
+                    [this, onTop, kind] { emit kindChosen(onTop, kind); });
+        }
+    };
+    chooseKinds(true, TNKanji, TNKana, TNTrans);
+    chooseKinds(false, BNKanji, BNKana, BNTrans);
     const std::pair<QAction*, quint8> orders[] = {{N8, 0}, {N9, 1}, {N12, 2}};
-    for (const auto& [item, style] : orders)
-        connect(item, &QAction::triggered, this, [this, style] { emit orderChosen(style); });
+    for (const auto& item : orders) {
+        const quint8 style = item.second;
+        connect(item.first, &QAction::triggered, this, [this, style] { emit orderChosen(style); });
+    }
 }
 
 void TTrayMenu::showKinds(quint8 top, quint8 bottom, bool hasKanji) {
