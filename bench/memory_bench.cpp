@@ -3,6 +3,7 @@
 // memory read (goal: at most 100 ms; the program does it after its first paint); a grading's row
 // and memory in one transaction against the former add-then-read-back.
 #include "bench/benchhistory.h"
+#include "model/memory/fsrsfit.h"
 #include "model/memory/history.h"
 #include "model/memory/scheduler.h"
 
@@ -160,6 +161,47 @@ void BM_GradeThenReadTheMemoryBack(benchmark::State& state) {
 }
 BENCHMARK(BM_GradeInOneTransaction)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_GradeThenReadTheMemoryBack)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The weights fitted to 100,000 reviews (goal: at most 1 s): 12,500 words of a learner with
+// weights of their own, each seen once and reviewed eight times near 90% recall.
+void BM_FitTo100000Reviews(benchmark::State& state) {
+    static const std::vector<fsrs::WordReviews> words = [] {
+        fsrs::Weights truth = fsrs::defaultWeights();
+        truth[2] = 5.0;
+        truth[20] = 0.5;
+        const fsrs::Model model(truth);
+        QRandomGenerator random(17);
+        std::vector<fsrs::WordReviews> out;
+        for (int k = 0; k < 12500; ++k) {
+            fsrs::WordReviews word;
+            long long day = k / 50;
+            word.push_back({0, 3, day});
+            fsrs::State s = model.next({}, 0, fsrs::Good);
+            for (int r = 0; r < 8; ++r) {
+                const long long interval =
+                    std::max(1LL, qRound64(s.stability * (0.5 + random.generateDouble())));
+                day += interval;
+                const int grade =
+                    random.generateDouble() < model.retrievability(double(interval), s.stability)
+                        ? 3
+                        : 1;
+                word.push_back({interval, grade, day});
+                s = model.next(s, interval, fsrs::Grade(grade));
+            }
+            out.push_back(word);
+        }
+        return out;
+    }();
+    for (auto _ : state) {
+        const fsrs::Fit fit = fsrs::fitWeights(words);
+        if (!fit.fitted || fit.targets != 100000) {
+            state.SkipWithError("no fit of 100,000 reviews");
+            return;
+        }
+        benchmark::DoNotOptimize(fit.logLoss);
+    }
+}
+BENCHMARK(BM_FitTo100000Reviews)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

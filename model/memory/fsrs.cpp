@@ -9,19 +9,6 @@
 
 namespace fsrs {
 
-namespace {
-
-constexpr double kMinStability = 0.001;
-constexpr double kMaxStability = 36500;
-
-// The reference implementation rounds every intermediate value to 8 decimals; so does this one,
-// so that both agree to the last digit the model means.
-double round8(double x) {
-    return std::round(x * 1e8) / 1e8;
-}
-
-} // namespace
-
 const Weights& defaultWeights() {
     static const Weights w = {0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194,
                               0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
@@ -29,65 +16,22 @@ const Weights& defaultWeights() {
     return w;
 }
 
-Model::Model(const Weights& w) : m_w(w) {
-    m_decay = -m_w[20];
-    m_factor = round8(std::exp(std::log(0.9) / m_decay) - 1);
-}
+Model::Model(const Weights& w) : m_w(w), m_curve(w) {}
 
 double Model::retrievability(double elapsedDays, double stability) const {
     if (stability <= 0)
         return 0;
-    return round8(std::pow(1 + m_factor * std::max(0.0, elapsedDays) / stability, m_decay));
+    return m_curve.recall(elapsedDays, stability);
 }
 
 double Model::daysUntil(double retention, double stability) const {
-    return stability / m_factor * (std::pow(retention, 1 / m_decay) - 1);
-}
-
-double Model::initialDifficulty(int grade) const {
-    return round8(m_w[4] - std::exp((grade - 1) * m_w[5]) + 1);
-}
-
-double Model::nextDifficulty(double d, int grade) const {
-    const double delta = -m_w[6] * (grade - 3);
-    const double damped = d + round8(delta * (10 - d) / 9);
-    // Mean reversion towards the difficulty of a first "Easy".
-    const double reverted = round8(m_w[7] * initialDifficulty(Easy) + (1 - m_w[7]) * damped);
-    return std::clamp(reverted, 1.0, 10.0);
+    return stability / m_curve.factor * (std::pow(retention, 1 / m_curve.decay) - 1);
 }
 
 State Model::next(const State& state, qint64 elapsedDays, Grade grade) const {
-    const int g = int(grade);
-    if (state.isNew())
-        return {std::max(m_w[size_t(g - 1)], 0.1), std::clamp(initialDifficulty(g), 1.0, 10.0)};
-    const double s = std::max(state.stability, kMinStability);
-    const double d = std::clamp(state.difficulty, 1.0, 10.0);
-    const qint64 t = std::max<qint64>(elapsedDays, 0);
-    double next = 0;
-    if (t == 0) {
-        // A second look the same day.
-        double increase = std::pow(s, -m_w[19]) * std::exp(m_w[17] * (g - 3 + m_w[18]));
-        if (g >= Hard)
-            increase = std::max(increase, 1.0);
-        next = round8(std::clamp(s * increase, kMinStability, kMaxStability));
-    } else {
-        const double r = retrievability(double(t), s);
-        if (g == Again) {
-            const double forgotten =
-                round8(std::clamp(m_w[11] * std::pow(d, -m_w[12]) * (std::pow(s + 1, m_w[13]) - 1) *
-                                      std::exp((1 - r) * m_w[14]),
-                                  kMinStability, kMaxStability));
-            const double floor = round8(s / std::exp(m_w[17] * m_w[18]));
-            next = std::min(std::max(floor, kMinStability), forgotten);
-        } else {
-            const double hard = g == Hard ? m_w[15] : 1;
-            const double easy = g == Easy ? m_w[16] : 1;
-            next = round8(std::clamp(s * (1 + std::exp(m_w[8]) * (11 - d) * std::pow(s, -m_w[9]) *
-                                                  (std::exp((1 - r) * m_w[10]) - 1) * hard * easy),
-                                     kMinStability, kMaxStability));
-        }
-    }
-    return {next, nextDifficulty(d, g)};
+    const StateOf<double> after =
+        nextState(m_w, m_curve, {state.stability, state.difficulty}, elapsedDays, int(grade));
+    return {after.stability, after.difficulty};
 }
 
 qint64 dayOf(qint64 msSinceEpoch) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/memory/fsrsstep.h"
+
 #include <QtGlobal>
 #include <array>
 
@@ -37,12 +39,8 @@ public:
     const Weights& weights() const { return m_w; }
 
 private:
-    double initialDifficulty(int grade) const;
-    double nextDifficulty(double d, int grade) const;
-
     Weights m_w;
-    double m_decay;
-    double m_factor;
+    Curve<double> m_curve;
 };
 
 // The day of a moment for the model: days turn at 4:00 local time, so late-night reviews count

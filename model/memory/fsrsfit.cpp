@@ -1,0 +1,284 @@
+#include "model/memory/fsrsfit.h"
+
+#include "model/memory/fsrs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+
+namespace fsrs {
+
+namespace {
+
+// How far each weight may stray from its start before the pull toward it costs as much as a
+// review: the reference optimizer's spreads.
+constexpr std::array<double, kWeightCount> kSpread = {6.43, 9.66, 17.58, 27.85, 0.57, 0.28, 0.6,
+                                                      0.12, 0.39, 0.18,  0.33,  0.3,  0.09, 0.16,
+                                                      0.57, 0.25, 1.03,  0.31,  0.32, 0.14, 0.27};
+
+constexpr std::array<std::pair<double, double>, kWeightCount> kBounds = {{{kMinStability, 100},
+                                                                          {kMinStability, 100},
+                                                                          {kMinStability, 100},
+                                                                          {kMinStability, 100},
+                                                                          {1, 10},
+                                                                          {0.001, 4},
+                                                                          {0.001, 4},
+                                                                          {0.001, 0.75},
+                                                                          {0, 4.5},
+                                                                          {0, 0.8},
+                                                                          {0.001, 3.5},
+                                                                          {0.001, 5},
+                                                                          {0.001, 0.25},
+                                                                          {0.001, 0.9},
+                                                                          {0, 4},
+                                                                          {0, 1},
+                                                                          {1, 6},
+                                                                          {0, 2},
+                                                                          {0, 2},
+                                                                          {0.01, 0.8},
+                                                                          {0.1, 0.8}}};
+
+constexpr int kMinWords = 8;
+constexpr int kMinTargets = 64;
+constexpr int kEpochs = 5;
+constexpr int kBatchTargets = 512;
+constexpr double kLearningRate = 0.04;
+constexpr double kPull = 1.0;
+
+int targetsOf(const WordReviews& word) {
+    int n = 0;
+    for (size_t i = 1; i < word.size(); ++i)
+        n += word[i].elapsedDays > 0 ? 1 : 0;
+    return n;
+}
+
+// The first stability of a first grade that best predicts the words' first later-day reviews:
+// recall after t days is the model's curve, fitted by the cross-entropy of the groups (interval,
+// remembered of count), over log-stability by golden-section search.
+double firstStability(const std::map<long long, std::pair<int, int>>& groups,
+                      const Curve<double>& c) {
+    const auto loss = [&](double logS) {
+        const double s = std::exp(logS);
+        double total = 0;
+        for (const auto& [days, counts] : groups) {
+            const double p = std::clamp(c.recall(double(days), s), 1e-7, 1 - 1e-7);
+            total -= counts.first * std::log(p) + (counts.second - counts.first) * std::log(1 - p);
+        }
+        return total;
+    };
+    double a = std::log(kMinStability * 10), b = std::log(100.0);
+    const double phi = (std::sqrt(5.0) - 1) / 2;
+    double x1 = b - phi * (b - a), x2 = a + phi * (b - a);
+    double f1 = loss(x1), f2 = loss(x2);
+    for (int i = 0; i < 80; ++i) {
+        if (f1 < f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - phi * (b - a);
+            f1 = loss(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + phi * (b - a);
+            f2 = loss(x2);
+        }
+    }
+    return std::exp((a + b) / 2);
+}
+
+// The four first stabilities from the words' first later-day reviews; a grade with no such word
+// keeps the default scaled as the grades that have some were (our grades are Again and Good).
+WeightsOf<double> pretrained(const std::vector<WordReviews>& words) {
+    WeightsOf<double> w = defaultWeights();
+    const Curve<double> curve(w);
+    std::map<int, std::map<long long, std::pair<int, int>>> byGrade;
+    for (const WordReviews& word : words) {
+        if (word.empty())
+            continue;
+        // The first review on a later day than the first, with no review between on another day.
+        for (size_t i = 1; i < word.size(); ++i) {
+            if (word[i].elapsedDays <= 0)
+                continue;
+            // Same-day reviews before it would have moved the memory: only a clean first look.
+            if (i == 1) {
+                auto& counts = byGrade[word[0].grade][word[i].elapsedDays];
+                counts.first += word[i].grade > 1 ? 1 : 0;
+                ++counts.second;
+            }
+            break;
+        }
+    }
+    double ratio = 0;
+    int fitted = 0;
+    for (const auto& [grade, groups] : byGrade) {
+        if (grade < 1 || grade > 4)
+            continue;
+        int count = 0;
+        for (const auto& group : groups)
+            count += group.second.second;
+        if (count < 4)
+            continue;
+        const double s = firstStability(groups, curve);
+        ratio += std::log(s / w[size_t(grade - 1)]);
+        ++fitted;
+        w[size_t(grade - 1)] = s;
+        byGrade[grade].clear();
+        byGrade[grade][-1] = {0, 0}; // marks the grade as fitted
+    }
+    if (fitted > 0) {
+        const double scale = std::exp(ratio / fitted);
+        for (int g = 1; g <= 4; ++g) {
+            const auto it = byGrade.find(g);
+            if (it == byGrade.end() || !it->second.count(-1))
+                w[size_t(g - 1)] *= scale;
+        }
+    }
+    // Higher grades never start with a lower stability.
+    for (int g = 1; g < 4; ++g)
+        w[size_t(g)] = std::max(w[size_t(g)], w[size_t(g - 1)]);
+    clampWeights(w);
+    return w;
+}
+
+double meanLoss(const WeightsOf<double>& w, const std::vector<WordReviews>& words) {
+    int targets = 0;
+    WeightsOf<Dual> constant;
+    for (int i = 0; i < kWeightCount; ++i)
+        constant[size_t(i)] = Dual(w[size_t(i)]);
+    const double total = crossEntropy(constant, words, {}, &targets).v;
+    return targets > 0 ? total / targets : 0;
+}
+
+} // namespace
+
+void clampWeights(WeightsOf<double>& w) {
+    for (int i = 0; i < kWeightCount; ++i)
+        w[size_t(i)] =
+            std::clamp(w[size_t(i)], kBounds[size_t(i)].first, kBounds[size_t(i)].second);
+}
+
+Fit fitWeights(const std::vector<WordReviews>& words, const std::function<bool()>& cancelled) {
+    Fit fit;
+    fit.weights = defaultWeights();
+    std::vector<const WordReviews*> trained;
+    for (const WordReviews& word : words) {
+        const int n = targetsOf(word);
+        if (n > 0) {
+            trained.push_back(&word);
+            fit.targets += n;
+        }
+    }
+    fit.words = int(trained.size());
+    if (fit.words < kMinWords) {
+        fit.logLoss = meanLoss(fit.weights, words);
+        return fit;
+    }
+    const WeightsOf<double> start = pretrained(words);
+    fit.weights = start;
+    if (fit.targets < kMinTargets) {
+        fit.logLoss = meanLoss(fit.weights, words);
+        return fit;
+    }
+
+    // Recency: each target's weight by its place among all targets in the order they were made.
+    std::vector<std::pair<long long, std::pair<size_t, int>>> order; // (made, (word, target))
+    for (size_t k = 0; k < trained.size(); ++k) {
+        int t = 0;
+        for (size_t i = 1; i < trained[k]->size(); ++i)
+            if ((*trained[k])[i].elapsedDays > 0)
+                order.push_back({(*trained[k])[i].order, {k, t++}});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<double>> recency(trained.size());
+    for (size_t k = 0; k < trained.size(); ++k)
+        recency[k].assign(size_t(targetsOf(*trained[k])), 0);
+    const double last = double(std::max<size_t>(order.size() - 1, 1));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const double x = double(i) / last;
+        recency[order[i].second.first][size_t(order[i].second.second)] = 0.25 + 0.75 * x * x * x;
+    }
+
+    // Batches of whole words, about kBatchTargets targets each, in a fixed shuffled order.
+    std::vector<size_t> shuffled(trained.size());
+    std::iota(shuffled.begin(), shuffled.end(), size_t(0));
+    quint64 seed = 2023;
+    for (size_t i = shuffled.size(); i > 1; --i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(shuffled[i - 1], shuffled[size_t((seed >> 33) % i)]);
+    }
+    std::vector<std::vector<size_t>> batches(1);
+    int inBatch = 0;
+    for (const size_t k : shuffled) {
+        batches.back().push_back(k);
+        inBatch += int(recency[k].size());
+        if (inBatch >= kBatchTargets) {
+            batches.emplace_back();
+            inBatch = 0;
+        }
+    }
+    if (batches.back().empty())
+        batches.pop_back();
+
+    WeightsOf<double> w = start;
+    std::array<double, kWeightCount> m{}, v{};
+    const int iterations = kEpochs * int(batches.size());
+    int step = 0;
+    WeightsOf<double> best = w;
+    double bestLoss = meanLoss(w, words);
+    std::vector<WordReviews> batchWords;
+    std::vector<double> batchWeights;
+    for (int epoch = 0; epoch < kEpochs; ++epoch) {
+        for (const std::vector<size_t>& batch : batches) {
+            if (cancelled && cancelled()) {
+                fit.weights = defaultWeights();
+                fit.fitted = false;
+                return fit;
+            }
+            batchWords.clear();
+            batchWeights.clear();
+            for (const size_t k : batch) {
+                batchWords.push_back(*trained[k]);
+                batchWeights.insert(batchWeights.end(), recency[k].begin(), recency[k].end());
+            }
+            Dual loss = crossEntropyWithGradient(w, batchWords, batchWeights);
+            const double share = double(batchWeights.size()) / double(fit.targets);
+            std::array<double, kWeightCount> g{};
+            for (int i = 0; i < kWeightCount; ++i) {
+                const double d = w[size_t(i)] - start[size_t(i)];
+                const double spread = kSpread[size_t(i)];
+                g[size_t(i)] = loss.d[size_t(i)] + kPull * share * 2 * d / (spread * spread);
+                if (!std::isfinite(g[size_t(i)]))
+                    g[size_t(i)] = 0;
+            }
+            // Adam, the rate decaying along a half cosine over all the steps.
+            ++step;
+            const double rate =
+                kLearningRate * 0.5 * (1 + std::cos(M_PI * double(step - 1) / iterations));
+            constexpr double b1 = 0.9, b2 = 0.999, eps = 1e-8;
+            for (int i = 0; i < kWeightCount; ++i) {
+                m[size_t(i)] = b1 * m[size_t(i)] + (1 - b1) * g[size_t(i)];
+                v[size_t(i)] = b2 * v[size_t(i)] + (1 - b2) * g[size_t(i)] * g[size_t(i)];
+                const double mh = m[size_t(i)] / (1 - std::pow(b1, step));
+                const double vh = v[size_t(i)] / (1 - std::pow(b2, step));
+                w[size_t(i)] -= rate * mh / (std::sqrt(vh) + eps);
+            }
+            clampWeights(w);
+        }
+        // The best epoch is kept: a fit never ends worse than where an epoch left it.
+        const double epochLoss = meanLoss(w, words);
+        if (epochLoss < bestLoss) {
+            bestLoss = epochLoss;
+            best = w;
+        }
+    }
+    fit.weights = best;
+    fit.logLoss = bestLoss;
+    fit.fitted = true;
+    return fit;
+}
+
+} // namespace fsrs
