@@ -154,6 +154,79 @@ double meanLoss(const WeightsOf<double>& w, const std::vector<WordReviews>& word
 
 } // namespace
 
+Evaluation evaluate(const WeightsOf<double>& w, const std::vector<WordReviews>& words,
+                    long long from) {
+    struct Target {
+        long long order;
+        double p;
+        bool remembered;
+        std::array<long long, 3> bin;
+    };
+    std::vector<Target> targets;
+    const Curve<double> curve(w);
+    for (const WordReviews& word : words) {
+        StateOf<double> state;
+        int longTerm = 0;
+        int lapses = 0;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const ReviewStep& step = word[i];
+            if (i > 0 && step.elapsedDays > 0 && step.order >= from) {
+                const double t = double(step.elapsedDays);
+                const long long timeBin = std::llround(
+                    2.48 * std::pow(3.62, std::floor(std::log(t) / std::log(3.62))) * 100);
+                const double length = longTerm + 2.0; // this review among them, and one more
+                const long long lengthBin = std::llround(
+                    1.99 * std::pow(1.89, std::floor(std::log(length) / std::log(1.89))));
+                const long long lapseBin =
+                    lapses == 0
+                        ? 0
+                        : std::llround(1.65 * std::pow(1.73, std::floor(std::log(double(lapses)) /
+                                                                        std::log(1.73))));
+                const double p = std::clamp(curve.recall(t, state.stability), 1e-7, 1 - 1e-7);
+                targets.push_back({step.order, p, step.grade > 1, {timeBin, lengthBin, lapseBin}});
+            }
+            if (i > 0 && step.elapsedDays > 0) {
+                ++longTerm;
+                lapses += step.grade == 1 ? 1 : 0;
+            }
+            state = nextState(w, curve, state, i == 0 ? 0 : step.elapsedDays, step.grade);
+        }
+    }
+    Evaluation e;
+    e.targets = int(targets.size());
+    if (targets.empty())
+        return e;
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const Target& a, const Target& b) { return a.order < b.order; });
+    struct Bin {
+        double predicted = 0, actual = 0, count = 0, weight = 0;
+    };
+    std::map<std::array<long long, 3>, Bin> bins;
+    double loss = 0, weights = 0;
+    const double last = double(std::max<size_t>(targets.size() - 1, 1));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Target& t = targets[i];
+        const double x = double(i) / last;
+        const double weight = 0.25 + 0.75 * x * x * x;
+        loss -= weight * (t.remembered ? std::log(t.p) : std::log(1 - t.p));
+        weights += weight;
+        Bin& b = bins[t.bin];
+        b.predicted += t.p;
+        b.actual += t.remembered ? 1 : 0;
+        b.count += 1;
+        b.weight += weight;
+    }
+    e.logLoss = loss / weights;
+    double squared = 0, binWeights = 0;
+    for (const auto& [key, b] : bins) {
+        const double d = b.predicted / b.count - b.actual / b.count;
+        squared += d * d * b.weight;
+        binWeights += b.weight;
+    }
+    e.rmseBins = std::sqrt(squared / binWeights);
+    return e;
+}
+
 void clampWeights(WeightsOf<double>& w) {
     for (int i = 0; i < kWeightCount; ++i)
         w[size_t(i)] =

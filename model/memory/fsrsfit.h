@@ -3,6 +3,7 @@
 #include "model/memory/fsrsstep.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 // Fitting the model's weights to one learner's reviews: the loss the fit lowers, with its
@@ -57,6 +58,19 @@ inline Dual crossEntropyWithGradient(const WeightsOf<double>& w,
         dw[size_t(i)] = Dual::weight(i, w[size_t(i)]);
     return crossEntropy(dw, words, weights);
 }
+
+// How well weights predict reviews: the binary cross-entropy and RMSE(bins) of the reviews on a
+// later day than the one before, each weighted by recency (0.25 + 0.75 (i/N)^3 in the order the
+// reviews were made), the bins by interval, review count and lapses, as the reference evaluates.
+struct Evaluation {
+    double logLoss = 0;
+    double rmseBins = 0;
+    int targets = 0;
+};
+// Only reviews made from `from` on are predicted (held-out later reviews); the ones before are
+// history.
+Evaluation evaluate(const WeightsOf<double>& w, const std::vector<WordReviews>& words,
+                    long long from = std::numeric_limits<long long>::min());
 
 // The weights a fit may reach: each within the reference's bounds.
 void clampWeights(WeightsOf<double>& w);

@@ -4,6 +4,8 @@
 //                                       ..." (days counted from the learner's first; grade 1 or 3)
 //   fsrsfit_probe fit DAY               reads such words and prints, comma-separated, the weights
 //                                       fitted to their reviews before DAY
+//   fsrsfit_probe evaluate DAY W        reads such words and prints the log-loss and RMSE(bins) of
+//                                       the weights W (comma-separated) on the reviews from DAY on
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +56,8 @@ int simulate(int words, quint32 seed) {
     return 0;
 }
 
-int fit(long long cutDay) {
+// The words read, each review's order its day and then its place in the file; up to cutDay.
+std::vector<fsrs::WordReviews> readWords(long long cutDay) {
     std::vector<fsrs::WordReviews> words;
     std::string line;
     long long order = 0;
@@ -69,7 +73,24 @@ int fit(long long cutDay) {
         if (!word.empty())
             words.push_back(word);
     }
-    const fsrs::Fit result = fsrs::fitWeights(words);
+    return words;
+}
+
+int evaluate(long long fromDay, const std::string& weights) {
+    fsrs::Weights w{};
+    std::istringstream in(weights);
+    for (double& x : w) {
+        in >> x;
+        in.ignore(1);
+    }
+    const fsrs::Evaluation e =
+        fsrs::evaluate(w, readWords(std::numeric_limits<long long>::max()), fromDay * 1000000);
+    std::printf("%.6f %.6f\n", e.logLoss, e.rmseBins);
+    return 0;
+}
+
+int fit(long long cutDay) {
+    const fsrs::Fit result = fsrs::fitWeights(readWords(cutDay));
     for (size_t i = 0; i < result.weights.size(); ++i)
         std::printf("%s%.6f", i ? "," : "", result.weights[i]);
     std::printf("\n");
@@ -84,6 +105,8 @@ int main(int argc, char** argv) {
         return simulate(std::atoi(argv[2]), quint32(std::atoi(argv[3])));
     if (mode == "fit" && argc == 3)
         return fit(std::atoll(argv[2]));
-    std::fputs("usage: fsrsfit_probe simulate WORDS SEED | fit DAY\n", stderr);
+    if (mode == "evaluate" && argc == 4)
+        return evaluate(std::atoll(argv[2]), argv[3]);
+    std::fputs("usage: fsrsfit_probe simulate WORDS SEED | fit DAY | evaluate DAY W\n", stderr);
     return 2;
 }
