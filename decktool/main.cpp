@@ -5,6 +5,7 @@
 #include "model/formats/exporttext.h"
 #include "model/formats/importtext.h"
 #include "model/formats/wordfile.h"
+#include "model/memory/fsrsfit.h"
 #include "model/memory/history.h"
 #include "model/memory/scheduler.h"
 #include "model/study.h"
@@ -33,6 +34,7 @@ QString usage() {
         "Usage: sorabi-deck import FILE DECK.sb [--new] [--history FILE]\n"
         "       sorabi-deck export DECK.sb FILE [--format anki|csv|csv-comma|kvtml]\n"
         "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
+        "       sorabi-deck model [--history FILE]\n"
         "import: adds the words of a word list to the deck: delimited text (UTF-8, UTF-16,\n"
         "  Shift_JIS or EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) or a\n"
         "  KWordQuiz / Parley vocabulary (.kvtml, with its counts), an Anki package (.apkg,\n"
@@ -49,6 +51,9 @@ QString usage() {
         "next: prints, as a deck line, the word the trainer would show next in the order\n"
         "  \"Интервально\" at TIME (ISO 8601 local time or ms since 1970; now by default),\n"
         "  from the deck, the review history (the program's, or FILE) and the settings.\n"
+        "model: the memory model's weights fitted to the review history (the program's, or\n"
+        "  FILE), how many reviews they came from, and how well the fitted and the default\n"
+        "  weights predict those reviews (log-loss and RMSE(bins), lower is better).\n"
         "A deck open in a running trainer is refused.\n"
         "Exit status: 0 on success, 1 when a file could not be read or written, 2 on wrong use.\n");
 }
@@ -216,6 +221,52 @@ int nextWord(const QString& deckPath, const QString& at, QString historyPath) {
     return 0;
 }
 
+int printModel(QString historyPath) {
+    if (historyPath.isEmpty())
+        historyPath =
+            platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+                .historyFile;
+    std::vector<fsrs::WordReviews> words;
+    // A missing history is no history: it is not made by asking.
+    if (QFileInfo::exists(historyPath)) {
+        ReviewHistory history;
+        if (!history.open(historyPath))
+            return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
+        const bool whole = history.forEachWord(
+            [&](const QString&, const QString&, const std::vector<std::pair<qint64, bool>>& r) {
+                std::vector<std::pair<long long, bool>> reviews(r.begin(), r.end());
+                words.push_back(fsrs::fromHistory(reviews));
+            });
+        if (!whole)
+            return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
+    }
+    const fsrs::Fit fit = fsrs::fitWeights(words);
+    QStringList weights;
+    for (const double w : fit.weights)
+        weights << QString::number(w, 'f', 4);
+    print(stdout, QStringLiteral("веса: %1\n").arg(weights.join(QStringLiteral(", "))));
+    print(stdout, fit.fitted ? QStringLiteral("подобраны по %1 повторениям (слов: %2)\n")
+                                   .arg(fit.targets)
+                                   .arg(fit.words)
+                             : QStringLiteral("пока мало повторений (%1): параметры %2\n")
+                                   .arg(fit.targets)
+                                   .arg(fit.weights == fsrs::defaultWeights()
+                                            ? QStringLiteral("по умолчанию")
+                                            : QStringLiteral("по умолчанию, кроме начальных")));
+    const auto line = [&](const QString& name, const fsrs::Weights& w) {
+        const fsrs::Evaluation e = fsrs::evaluate(w, words);
+        print(stdout, QStringLiteral("%1: log-loss %2, RMSE(bins) %3\n")
+                          .arg(name)
+                          .arg(e.logLoss, 0, 'f', 4)
+                          .arg(e.rmseBins, 0, 'f', 4));
+    };
+    if (fit.targets > 0) {
+        line(QStringLiteral("подобранные"), fit.weights);
+        line(QStringLiteral("по умолчанию"), fsrs::defaultWeights());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -259,20 +310,22 @@ int main(int argc, char** argv) {
     };
     static constexpr Command commands[] = {{"import", 2, false, false, true, true},
                                            {"export", 2, true, false, false, false},
-                                           {"next", 1, false, true, true, false}};
+                                           {"next", 1, false, true, true, false},
+                                           {"model", 0, false, false, true, false}};
     const Command* c = nullptr;
     for (const Command& known : commands)
         if (command == QLatin1String(known.name))
             c = &known;
     if (command.isEmpty())
-        return wrongUse(QStringLiteral("не указана команда (import, export или next)"));
+        return wrongUse(QStringLiteral("не указана команда (import, export, next или model)"));
     if (!c)
-        return wrongUse(
-            QStringLiteral("неизвестная команда «%1» (import, export или next)").arg(command));
+        return wrongUse(QStringLiteral("неизвестная команда «%1» (import, export, next или model)")
+                            .arg(command));
     if (args.size() - 1 != c->files)
         return wrongUse(QStringLiteral("%1 ждёт %2, а дано %3")
-                            .arg(command, c->files == 2 ? QStringLiteral("два файла")
-                                                        : QStringLiteral("один файл"))
+                            .arg(command, c->files == 2   ? QStringLiteral("два файла")
+                                          : c->files == 1 ? QStringLiteral("один файл")
+                                                          : QStringLiteral("ни одного файла"))
                             .arg(args.size() - 1));
     const std::pair<bool, const char*> given[] = {{!format.isEmpty() && !c->format, "--format"},
                                                   {!at.isEmpty() && !c->at, "--at"},
@@ -286,5 +339,7 @@ int main(int argc, char** argv) {
         return importWords(args[1], args[2], history, newDeck);
     if (command == QStringLiteral("export"))
         return exportWords(args[1], args[2], format);
+    if (command == QStringLiteral("model"))
+        return printModel(history);
     return nextWord(args[1], at, history);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace fsrs {
 
@@ -53,92 +54,98 @@ int targetsOf(const WordReviews& word) {
     return n;
 }
 
+// The groups of one first grade: interval in days -> (remembered, count).
+using FirstLooks = std::map<long long, std::pair<int, int>>;
+
 // The first stability of a first grade that best predicts the words' first later-day reviews:
-// recall after t days is the model's curve, fitted by the cross-entropy of the groups (interval,
-// remembered of count), over log-stability by golden-section search.
-double firstStability(const std::map<long long, std::pair<int, int>>& groups,
-                      const Curve<double>& c) {
-    const auto loss = [&](double logS) {
-        const double s = std::exp(logS);
+// the groups' recall smoothed toward the learner's average (one pseudo-review), each group's
+// cross-entropy weighted by the square root of its count, a gentle pull toward the default
+// (|s - default| / 16), searched over [0.1, 100].
+double firstStability(const FirstLooks& groups, double averageRecall, double standard,
+                      const Curve<double>& curve) {
+    double n = 0;
+    for (const auto& group : groups)
+        n += group.second.second;
+    const auto loss = [&](double s) {
         double total = 0;
         for (const auto& [days, counts] : groups) {
-            const double p = std::clamp(c.recall(double(days), s), 1e-7, 1 - 1e-7);
-            total -= counts.first * std::log(p) + (counts.second - counts.first) * std::log(1 - p);
+            const double recall =
+                (double(counts.first) / counts.second * n + averageRecall) / (n + 1);
+            const double p = std::clamp(curve.recall(double(days), s), 1e-7, 1 - 1e-7);
+            total -= (recall * std::log(p) + (1 - recall) * std::log(1 - p)) *
+                     std::sqrt(double(counts.second));
         }
-        return total;
+        return total + std::abs(s - standard) / 16;
     };
-    double a = std::log(kMinStability * 10), b = std::log(100.0);
-    const double phi = (std::sqrt(5.0) - 1) / 2;
-    double x1 = b - phi * (b - a), x2 = a + phi * (b - a);
-    double f1 = loss(x1), f2 = loss(x2);
-    for (int i = 0; i < 80; ++i) {
-        if (f1 < f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - phi * (b - a);
-            f1 = loss(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + phi * (b - a);
-            f2 = loss(x2);
-        }
+    double low = 0.1, high = 100;
+    for (int i = 0; i < 200 && high - low > 1e-6; ++i) {
+        const double a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (loss(a) < loss(b))
+            high = b;
+        else
+            low = a;
     }
-    return std::exp((a + b) / 2);
+    return (low + high) / 2;
 }
 
-// The four first stabilities from the words' first later-day reviews; a grade with no such word
-// keeps the default scaled as the grades that have some were (our grades are Again and Good).
+// The four first stabilities from the words whose first later-day review came with no same-day
+// look between. Grades without such words are filled in from the ones that have some, as the
+// reference does (a lower grade never starts above a higher one; the missing ones by the
+// reference's geometric rules; one grade alone scales all four defaults).
 WeightsOf<double> pretrained(const std::vector<WordReviews>& words) {
     WeightsOf<double> w = defaultWeights();
     const Curve<double> curve(w);
-    std::map<int, std::map<long long, std::pair<int, int>>> byGrade;
+    std::map<int, FirstLooks> byGrade;
+    int remembered = 0, targets = 0;
     for (const WordReviews& word : words) {
-        if (word.empty())
-            continue;
-        // The first review on a later day than the first, with no review between on another day.
         for (size_t i = 1; i < word.size(); ++i) {
             if (word[i].elapsedDays <= 0)
                 continue;
-            // Same-day reviews before it would have moved the memory: only a clean first look.
-            if (i == 1) {
-                auto& counts = byGrade[word[0].grade][word[i].elapsedDays];
-                counts.first += word[i].grade > 1 ? 1 : 0;
-                ++counts.second;
-            }
-            break;
+            ++targets;
+            remembered += word[i].grade > 1 ? 1 : 0;
+        }
+        if (word.size() >= 2 && word[1].elapsedDays > 0 && word[0].grade >= 1 &&
+            word[0].grade <= 4) {
+            auto& counts = byGrade[word[0].grade][word[1].elapsedDays];
+            counts.first += word[1].grade > 1 ? 1 : 0;
+            ++counts.second;
         }
     }
-    double ratio = 0;
-    int fitted = 0;
+    if (byGrade.empty())
+        return w;
+    const double average = targets > 0 ? double(remembered) / targets : 0.9;
+    std::map<int, double> found;
+    std::map<int, int> count;
     for (const auto& [grade, groups] : byGrade) {
-        if (grade < 1 || grade > 4)
-            continue;
-        int count = 0;
+        found[grade] = firstStability(groups, average, w[size_t(grade - 1)], curve);
         for (const auto& group : groups)
-            count += group.second.second;
-        if (count < 4)
-            continue;
-        const double s = firstStability(groups, curve);
-        ratio += std::log(s / w[size_t(grade - 1)]);
-        ++fitted;
-        w[size_t(grade - 1)] = s;
-        byGrade[grade].clear();
-        byGrade[grade][-1] = {0, 0}; // marks the grade as fitted
+            count[grade] += group.second.second;
     }
-    if (fitted > 0) {
-        const double scale = std::exp(ratio / fitted);
-        for (int g = 1; g <= 4; ++g) {
-            const auto it = byGrade.find(g);
-            if (it == byGrade.end() || !it->second.count(-1))
-                w[size_t(g - 1)] *= scale;
+    for (const auto& [small, big] : {std::pair{1, 2}, {2, 3}, {3, 4}, {1, 3}, {2, 4}, {1, 4}}) {
+        if (found.count(small) && found.count(big) && found[small] > found[big]) {
+            if (count[small] > count[big])
+                found[big] = found[small];
+            else
+                found[small] = found[big];
         }
     }
-    // Higher grades never start with a lower stability.
-    for (int g = 1; g < 4; ++g)
-        w[size_t(g)] = std::max(w[size_t(g)], w[size_t(g - 1)]);
+    std::array<std::optional<double>, 5> r;
+    for (const auto& [grade, s] : found)
+        r[size_t(grade)] = s;
+    constexpr double w1 = 3.0 / 5, w2 = 3.0 / 5;
+    if (found.size() == 1) {
+        const auto [grade, s] = *found.begin();
+        const double factor = s / w[size_t(grade - 1)];
+        for (int g = 1; g <= 4; ++g)
+            r[size_t(g)] = w[size_t(g - 1)] * factor;
+    } else if (r[1] && r[3] && !r[2] && !r[4]) {
+        // Our grades: Again and Good.
+        r[2] = std::pow(*r[1], w1) * std::pow(*r[3], 1 - w1);
+        r[4] = std::pow(*r[2], 1 - 1 / w2) * std::pow(*r[3], 1 / w2);
+    }
+    for (int g = 1; g <= 4; ++g)
+        if (r[size_t(g)])
+            w[size_t(g - 1)] = std::clamp(*r[size_t(g)], 0.1, 100.0);
     clampWeights(w);
     return w;
 }
@@ -153,6 +160,18 @@ double meanLoss(const WeightsOf<double>& w, const std::vector<WordReviews>& word
 }
 
 } // namespace
+
+WordReviews fromHistory(const std::vector<std::pair<long long, bool>>& reviews) {
+    WordReviews word;
+    word.reserve(reviews.size());
+    long long lastDay = 0;
+    for (const auto& [at, remembered] : reviews) {
+        const long long day = dayOf(at);
+        word.push_back({word.empty() ? 0 : day - lastDay, remembered ? 3 : 1, at});
+        lastDay = day;
+    }
+    return word;
+}
 
 Evaluation evaluate(const WeightsOf<double>& w, const std::vector<WordReviews>& words,
                     long long from) {

@@ -59,6 +59,10 @@ inline Dual crossEntropyWithGradient(const WeightsOf<double>& w,
     return crossEntropy(dw, words, weights);
 }
 
+// One word's reviews as a history keeps them (ms since 1970, remembered), oldest first, as the fit
+// reads them: whole days between them as the model counts days, Good or Again.
+WordReviews fromHistory(const std::vector<std::pair<long long, bool>>& reviews);
+
 // How well weights predict reviews: the binary cross-entropy and RMSE(bins) of the reviews on a
 // later day than the one before, each weighted by recency (0.25 + 0.75 (i/N)^3 in the order the
 // reviews were made), the bins by interval, review count and lapses, as the reference evaluates.

@@ -153,6 +153,57 @@ TEST_F(SorabiDeck, NextIsTheOrdersChoice) {
     EXPECT_FALSE(QFile::exists(file("none.db")));
 }
 
+// The model fitted to a history: too little history keeps the defaults; a learner's months of
+// reviews give weights of their own that predict them better than the defaults.
+TEST_F(SorabiDeck, ModelPrintsTheFittedWeightsAndHowWellTheyPredict) {
+    const Outcome none = run({QStringLiteral("model"), QStringLiteral("--history"), file("h.db")});
+    EXPECT_EQ(none.status, 0) << none.err.toStdString();
+    EXPECT_TRUE(none.out.contains(s("пока мало повторений (0): параметры по умолчанию")))
+        << none.out.toStdString();
+    EXPECT_FALSE(QFile::exists(file("h.db")));
+
+    // 300 words, each reviewed at doubling intervals; the learner forgets a third of the reviews
+    // after more than a week (the defaults expect far fewer misses).
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(file("h.db")));
+        std::vector<Review> reviews;
+        const qint64 start = QDateTime(QDate(2026, 1, 5), QTime(12, 0)).toMSecsSinceEpoch();
+        constexpr qint64 kDay = 24 * 3600 * 1000LL;
+        for (int k = 0; k < 300; ++k) {
+            qint64 day = k / 10;
+            int interval = 1;
+            for (int r = 0; r < 6; ++r) {
+                Review review;
+                review.kanji = QStringLiteral("字%1").arg(k);
+                review.kana = QStringLiteral("じ%1").arg(k);
+                review.at = start + day * kDay + r;
+                review.remembered = r == 0 || interval <= 8 || (k + r) % 3 != 0;
+                reviews.push_back(review);
+                day += interval;
+                interval *= 2;
+            }
+        }
+        ASSERT_TRUE(h.addMany(reviews));
+    }
+    const Outcome fitted =
+        run({QStringLiteral("model"), QStringLiteral("--history"), file("h.db")});
+    EXPECT_EQ(fitted.status, 0) << fitted.err.toStdString();
+    const QStringList lines = fitted.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << fitted.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(s("веса: ")));
+    EXPECT_EQ(lines[0].count(u','), 20);
+    EXPECT_EQ(lines[1], s("подобраны по 1500 повторениям (слов: 300)"));
+    const auto lossOf = [](const QString& line) {
+        return line.section(s("log-loss "), 1).section(u',', 0, 0).toDouble();
+    };
+    EXPECT_TRUE(lines[2].startsWith(s("подобранные: log-loss ")));
+    EXPECT_TRUE(lines[3].startsWith(s("по умолчанию: log-loss ")));
+    EXPECT_LT(lossOf(lines[2]), lossOf(lines[3]));
+    // The command takes no file of its own.
+    EXPECT_EQ(run({QStringLiteral("model"), deck()}).status, 2);
+}
+
 TEST_F(SorabiDeck, RefusalsAndWrongUse) {
     writeDeck(deck(), {word("犬", "いぬ", "собака")});
     write("list.txt", "猫\tねこ\tкошка\n");
