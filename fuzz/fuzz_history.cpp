@@ -1,6 +1,6 @@
-// Any bytes as the review history file: opening it, reading every word's memory and a word's
-// reviews, and adding a review never crash or hang; a file that is not a history is moved aside
-// and a new one started.
+// Any bytes as the review history file: opening it, reading every word's memory, a word's reviews,
+// the reviews as the fit reads them and the stored fit, and adding a review and a fit never crash
+// or hang; a file that is not a history is moved aside and a new one started.
 #include "model/memory/history.h"
 
 #include <QDir>
@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QHash<QString, WordMemory> all = history.memories();
     (void)history.reviewsOf(QStringLiteral("犬"), QStringLiteral("いぬ"));
+    (void)history.wordReviews();
+    if (const std::optional<StoredFit> fit = history.storedFit())
+        history.storeFit(*fit);
     Review r;
     r.at = 1'790'000'000'000;
     r.kanji = QStringLiteral("犬");

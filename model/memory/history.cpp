@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <qplatformdefs.h>
 #include <sqlite3.h>
 #include <tuple>
@@ -98,6 +100,13 @@ CREATE TABLE IF NOT EXISTS memory(
     long_remembered INTEGER NOT NULL,
     long_predicted REAL NOT NULL,
     PRIMARY KEY(kanji, kana)) WITHOUT ROWID;
+-- The memory model's weights fitted to the reviews: derived, read only when it checks out.
+CREATE TABLE IF NOT EXISTS fitted(
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    weights TEXT NOT NULL,
+    targets INTEGER NOT NULL,
+    log_loss REAL NOT NULL,
+    at INTEGER NOT NULL);
 CREATE TRIGGER IF NOT EXISTS reviews_inserted AFTER INSERT ON reviews
     BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
 CREATE TRIGGER IF NOT EXISTS reviews_updated AFTER UPDATE ON reviews
@@ -283,7 +292,11 @@ bool ReviewHistory::createSchema() {
         Statement(m_db, "UPDATE meta SET value = value WHERE key = 'changes'").ok();
     if (!exec("BEGIN IMMEDIATE"))
         return false;
-    if ((!derivedFits && !exec("DROP TABLE IF EXISTS memory; DROP TABLE IF EXISTS meta")) ||
+    // The fitted weights' table alone, when missing or of another shape, is simply made anew.
+    const bool fittedFits =
+        Statement(m_db, "SELECT weights, targets, log_loss, at FROM fitted WHERE id = 1").ok();
+    if ((!fittedFits && !exec("DROP TABLE IF EXISTS fitted")) ||
+        (!derivedFits && !exec("DROP TABLE IF EXISTS memory; DROP TABLE IF EXISTS meta")) ||
         !exec(kSchema) || !exec("PRAGMA user_version = 1") || !exec("COMMIT")) {
         exec("ROLLBACK");
         return false;
@@ -607,6 +620,65 @@ bool ReviewHistory::forEachWord(
     if (!reviews.empty())
         take(kanji, kana, reviews);
     return rc == SQLITE_DONE;
+}
+
+std::vector<fsrs::WordReviews> ReviewHistory::wordReviews(bool* whole) const {
+    std::vector<fsrs::WordReviews> words;
+    const bool read = forEachWord(
+        [&](const QString&, const QString&, const std::vector<std::pair<qint64, bool>>& r) {
+            words.push_back(fsrs::fromHistory({r.begin(), r.end()}));
+        });
+    if (whole)
+        *whole = read;
+    return words;
+}
+
+std::optional<StoredFit> ReviewHistory::storedFit() const {
+    if (!m_db)
+        return std::nullopt;
+    Statement q(m_db, "SELECT weights, targets, log_loss, at FROM fitted WHERE id = 1");
+    if (!q.ok() || q.step() != SQLITE_ROW)
+        return std::nullopt;
+    // Another tool's or a damaged row is never trusted: 21 numbers within the fit's bounds.
+    const QStringList parts = q.text(0).split(u',');
+    if (parts.size() != fsrs::kWeightCount)
+        return std::nullopt;
+    StoredFit fit;
+    for (int i = 0; i < fsrs::kWeightCount; ++i) {
+        bool number = false;
+        fit.weights[size_t(i)] = parts[i].toDouble(&number);
+        if (!number || !std::isfinite(fit.weights[size_t(i)]))
+            return std::nullopt;
+    }
+    fsrs::Weights clamped = fit.weights;
+    fsrs::clampWeights(clamped);
+    const qint64 targets = q.integer(1);
+    fit.logLoss = q.real(2);
+    fit.at = q.integer(3);
+    if (clamped != fit.weights || targets < 0 || targets > std::numeric_limits<int>::max() ||
+        !std::isfinite(fit.logLoss) || fit.logLoss < 0)
+        return std::nullopt;
+    fit.targets = int(targets);
+    return fit;
+}
+
+bool ReviewHistory::storeFit(const StoredFit& fit) {
+    if (!m_db) {
+        m_error = QStringLiteral("история не открыта");
+        return false;
+    }
+    QStringList weights;
+    for (const double w : fit.weights)
+        weights << QString::number(w, 'g', 17);
+    Statement q(m_db, "INSERT OR REPLACE INTO fitted(id, weights, targets, log_loss, at) "
+                      "VALUES(1, ?, ?, ?, ?)");
+    q.bind(1, weights.join(u','))
+        .bind(2, qint64(fit.targets))
+        .bindDouble(3, fit.logLoss)
+        .bind(4, fit.at);
+    if (q.step() != SQLITE_DONE)
+        return fail("параметры модели не записаны");
+    return true;
 }
 
 qint64 ReviewHistory::answerMsBetween(qint64 from, qint64 to) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/memory/fsrs.h"
+#include "model/memory/fsrsfit.h"
 
 #include <QHash>
 #include <QString>
@@ -57,6 +58,15 @@ struct WordMemory {
     RecallChecks nextDay;
     RecallChecks longAfter;
     static constexpr int kLongCheckDays = 4;
+};
+
+// The memory model's weights as last fitted to a history: from how many reviews on a later day
+// than the one before, their log-loss on them, and when (ms since 1970).
+struct StoredFit {
+    fsrs::Weights weights{};
+    int targets = 0;
+    double logLoss = 0;
+    qint64 at = 0;
 };
 
 // A word is known by its kanji and kana together, whatever deck it is in.
@@ -118,6 +128,13 @@ public:
     bool
     forEachWord(const std::function<void(const QString& kanji, const QString& kana,
                                          const std::vector<std::pair<qint64, bool>>&)>& take) const;
+    // Every word's reviews as the fit reads them; *whole false when the history could not be
+    // read to its end.
+    std::vector<fsrs::WordReviews> wordReviews(bool* whole = nullptr) const;
+    // The weights last fitted to this history (the derived table "fitted"), when they check out:
+    // a row another tool or a damaged file left is no fit.
+    std::optional<StoredFit> storedFit() const;
+    bool storeFit(const StoredFit& fit);
     // The time spent answering the reviews graded in [from, to), in ms (at most five minutes
     // a card).
     qint64 answerMsBetween(qint64 from, qint64 to) const;

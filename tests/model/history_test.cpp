@@ -369,3 +369,80 @@ TEST_F(HistoryFixture, AReadOnlyFolderGivesNoHistory) {
     QFile::setPermissions(dir.file(QStringLiteral("ro")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+// The fitted weights are kept across openings; a row another tool or a damaged file left is no
+// fit (it is fitted again), and a table of another shape is made anew.
+TEST_F(HistoryFixture, TheFittedWeightsAreKeptAndAForeignRowIsNeverTrusted) {
+    StoredFit fit;
+    fit.weights = fsrs::defaultWeights();
+    fit.weights[20] = 0.5;
+    fit.targets = 1234;
+    fit.logLoss = 0.37;
+    fit.at = kNoon;
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path()));
+        EXPECT_FALSE(h.storedFit());
+        ASSERT_TRUE(h.storeFit(fit));
+    }
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path()));
+        const std::optional<StoredFit> kept = h.storedFit();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->weights, fit.weights);
+        EXPECT_EQ(kept->targets, 1234);
+        EXPECT_DOUBLE_EQ(kept->logLoss, 0.37);
+        EXPECT_EQ(kept->at, kNoon);
+    }
+    const char* const foreign[] = {
+        "UPDATE fitted SET weights = '1,2,3'",                         // too few
+        "UPDATE fitted SET weights = weights || ',0.5'",               // too many
+        "UPDATE fitted SET weights = replace(weights, '0.5', 'x')",    // not a number
+        "UPDATE fitted SET weights = replace(weights, '0.5', '0.95')", // outside its bounds
+        "UPDATE fitted SET weights = replace(weights, '0.5', 'nan')",  // not finite
+        "UPDATE fitted SET log_loss = -1",                             // no loss is negative
+        "UPDATE fitted SET targets = -5",                              //
+        "UPDATE fitted SET targets = 99999999999",                     // beyond any count
+    };
+    for (const char* sql : foreign) {
+        {
+            ReviewHistory h;
+            ASSERT_TRUE(h.open(path()));
+            ASSERT_TRUE(h.storeFit(fit));
+        }
+        otherTool(path(), sql);
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path()));
+        EXPECT_FALSE(h.storedFit()) << sql;
+    }
+    // A table of another shape: made anew, and a fit is stored in it.
+    otherTool(path(), "DROP TABLE fitted; CREATE TABLE fitted(x TEXT)");
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    EXPECT_FALSE(h.storedFit());
+    EXPECT_TRUE(h.storeFit(fit));
+    EXPECT_TRUE(h.storedFit());
+}
+
+// The reviews as the fit reads them: whole days between them as the model counts days.
+TEST_F(HistoryFixture, TheFitReadsEachWordsReviewsInDays) {
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(path()));
+    ASSERT_TRUE(h.addMany(
+        {review("犬", "いぬ", kNoon, false), review("犬", "いぬ", kNoon + 600000, true),
+         review("犬", "いぬ", kNoon + 3 * kDay, true), review("猫", "ねこ", kNoon + kDay, true)}));
+    bool whole = false;
+    const std::vector<fsrs::WordReviews> words = h.wordReviews(&whole);
+    EXPECT_TRUE(whole);
+    ASSERT_EQ(words.size(), 2u);
+    // Ordered by kanji: 犬 (U+72AC) before 猫 (U+732B).
+    const fsrs::WordReviews& dog = words[0];
+    ASSERT_EQ(dog.size(), 3u);
+    EXPECT_EQ(dog[0].grade, 1);
+    EXPECT_EQ(dog[1].elapsedDays, 0);
+    EXPECT_EQ(dog[1].grade, 3);
+    EXPECT_EQ(dog[2].elapsedDays, 3);
+    EXPECT_EQ(dog[2].order, kNoon + 3 * kDay);
+    EXPECT_EQ(words[1].size(), 1u);
+}
