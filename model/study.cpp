@@ -5,7 +5,10 @@
 #include "platform/background.h"
 #include "platform/errors.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 
 bool ImportPreview::hasWordColumn() const {
@@ -21,9 +24,15 @@ Study::Study(QObject* parent) : QObject(parent) {
 }
 
 Study::~Study() {
-    // The history's worker posts to this object when done: it is let finish first.
+    // The history's worker posts to this object when done: it is let finish first. A fit under
+    // way is told to stop (it posts only through a continuation that goes with this object).
     if (m_historyOpening)
         m_historyOpening->waitForFinished();
+    if (m_fitting) {
+        m_fitting->cancel();
+        m_fitting->waitForFinished();
+    }
+    m_fitting.reset();
     m_model.onChange = nullptr;
 }
 
@@ -75,7 +84,69 @@ StudyResult Study::adoptHistory(std::unique_ptr<ReviewHistory> history) {
                             .arg(m_historyFile, history->movedAside());
     m_history = std::move(history);
     reloadMemories();
+    startFitting();
     return result;
+}
+
+void Study::startFitting() {
+    m_gradingsSinceFit = 0;
+    if (m_fitting || m_ended || !m_history)
+        return;
+    // No fit is possible below a few words reviewed on two days: no worker for them.
+    int seenTwice = 0;
+    for (const WordMemory& m : m_memories)
+        seenTwice += m.reviews >= 2 ? 1 : 0;
+    if (seenTwice < 8)
+        return;
+    QFuture<std::optional<StoredFit>> work = platform::runInBackground([file = m_history->path()](
+                                                                           const platform::
+                                                                               Cancelled& cancelled)
+                                                                           -> std::optional<
+                                                                               StoredFit> {
+        // A connection of the worker's own: the GUI thread goes on with the study's.
+        ReviewHistory history;
+        if (!history.open(file))
+            return std::nullopt;
+        std::optional<StoredFit> stored = history.storedFit();
+        bool whole = false;
+        const std::vector<fsrs::WordReviews> words = history.wordReviews(&whole);
+        if (!whole || cancelled())
+            return stored;
+        int targets = 0;
+        for (const fsrs::WordReviews& word : words)
+            for (size_t i = 1; i < word.size(); ++i)
+                targets += word[i].elapsedDays > 0 ? 1 : 0;
+        if (stored &&
+            targets < stored->targets + std::max(kRefitTargets, int(stored->targets * kRefitShare)))
+            return stored;
+        const fsrs::Fit fit = fsrs::fitWeights(words, cancelled);
+        if (cancelled())
+            return stored;
+        StoredFit made{fit.weights, fit.targets, fit.logLoss, QDateTime::currentMSecsSinceEpoch()};
+        history.storeFit(made);
+        return made;
+    });
+    m_fitting = work;
+    // Taken on this object's thread; dropped if this object goes first.
+    work.then(this, [this](std::optional<StoredFit> fit) {
+        m_fitting.reset();
+        if (fit) {
+            m_fit = fit;
+            tell(Change::Model);
+        }
+    });
+}
+
+void Study::waitForFit() {
+    if (!m_fitting)
+        return;
+    m_fitting->waitForFinished();
+    // The continuation that takes the fit is posted to this object's thread as the work
+    // finishes, a moment after its waiters are woken.
+    while (m_fitting) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        QThread::yieldCurrentThread();
+    }
 }
 
 void Study::reloadMemories() {
@@ -204,6 +275,8 @@ StudyResult Study::grade(bool remembered, qint64 now) {
     WordMemory memory;
     if (m_history->add(r, &memory)) {
         m_historyFailureTold = false;
+        if (++m_gradingsSinceFit >= kRefitGradings)
+            startFitting();
         // The order by memory sees the word as the history now has it.
         const QString key = wordKey(r.kanji, r.kana);
         const auto it = m_memories.find(key);

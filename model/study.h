@@ -55,6 +55,7 @@ public:
         Settings, // the settings file is to be written
         Memories, // the words' memories were read again (the history opened, an import, a rename)
         History,  // the history opened on its worker may be taken (openHistory)
+        Model,    // the memory model's weights were fitted anew, or read as last fitted
     };
 
     explicit Study(QObject* parent = nullptr);
@@ -82,6 +83,18 @@ public:
     const QHash<QString, WordMemory>& memories() const { return m_memories; }
     // Never graded, here or in the history.
     bool isNew(const TDictRec& word) const;
+    // The memory model's weights as last fitted to this learner's history, once read or made
+    // (none before: the defaults hold). Fitted on a worker after the history opens and again
+    // after every kRefitGradings gradings, each time only when the history has enough new reviews
+    // on a later day than the one before since the stored fit (kRefitShare of them, at least
+    // kRefitTargets); Change::Model tells of it.
+    const std::optional<StoredFit>& fit() const { return m_fit; }
+    static constexpr int kRefitGradings = 100;
+    static constexpr int kRefitTargets = 64;
+    static constexpr double kRefitShare = 0.1;
+    // Whether a fit is under way (tests wait for it with waitForFit()).
+    bool fitting() const { return m_fitting.has_value(); }
+    void waitForFit();
 
     // The card. The clock is passed in (ms since 1970): tests drive it.
     bool cardOnShow() const;
@@ -161,6 +174,8 @@ private:
     void forgetMemoryLookup() { m_activeMemory.clear(); }
     StudyResult adoptHistory(std::unique_ptr<ReviewHistory> history);
     ImportDone writeReviews(const std::vector<Review>& reviews);
+    // Fits the weights on a worker unless the history has too few reviews for any fit.
+    void startFitting();
 
     TrainerModel m_model;
     QRandomGenerator m_random;
@@ -179,4 +194,7 @@ private:
     std::vector<qint32> m_runCards;
     int m_cardTopKind = -1;
     AnswerClock m_answerClock;
+    std::optional<StoredFit> m_fit;
+    std::optional<QFuture<std::optional<StoredFit>>> m_fitting;
+    int m_gradingsSinceFit = 0;
 };

@@ -298,3 +298,51 @@ TEST_F(StudyFixture, WordsAddedAndDeletedKeepTheCardInsideTheDeck) {
 }
 
 } // namespace
+
+namespace {
+
+// A history of words each reviewed five times over a month (at days 0, 1, 3, 7, 15), a quarter
+// of the reviews missed, written as another tool would.
+void manyReviews(const QString& file, int words, qint64 start) {
+    ReviewHistory h;
+    ASSERT_TRUE(h.open(file));
+    std::vector<Review> reviews;
+    constexpr qint64 kDay = 24 * 3600 * 1000LL;
+    for (int k = 0; k < words; ++k)
+        for (int r = 0, day = 0; r < 5; day += 1 << r, ++r) {
+            Review review;
+            review.kanji = QStringLiteral("字%1").arg(k);
+            review.kana = QStringLiteral("じ%1").arg(k);
+            review.at = start + day * kDay + k;
+            review.remembered = (k + r) % 4 != 0;
+            reviews.push_back(review);
+        }
+    ASSERT_TRUE(h.addMany(reviews));
+}
+
+TEST_F(StudyFixture, TheWeightsAreFittedOnAWorkerAndKeptForTheNextStart) {
+    manyReviews(historyFile(), 40, kNoon - 60LL * 24 * 3600 * 1000);
+    ASSERT_TRUE(study.openHistory().ok());
+    ASSERT_TRUE(study.fitting());
+    study.waitForFit();
+    ASSERT_TRUE(study.fit());
+    EXPECT_EQ(study.fit()->targets, 160);
+    EXPECT_NE(std::find(told.begin(), told.end(), Study::Change::Model), told.end());
+    // The next start reads the stored fit rather than fitting again: no new reviews since.
+    const qint64 stored = study.fit()->at;
+    Study again;
+    again.setHistoryFile(historyFile());
+    ASSERT_TRUE(again.openHistory().ok());
+    again.waitForFit();
+    ASSERT_TRUE(again.fit());
+    EXPECT_EQ(again.fit()->at, stored);
+}
+
+TEST_F(StudyFixture, FewReviewsStartNoFit) {
+    manyReviews(historyFile(), 7, kNoon - 60LL * 24 * 3600 * 1000);
+    ASSERT_TRUE(study.openHistory().ok());
+    EXPECT_FALSE(study.fitting());
+    EXPECT_FALSE(study.fit());
+}
+
+} // namespace
