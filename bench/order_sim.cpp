@@ -2,14 +2,18 @@
 // memory is known (a simulation, not a timed test). Each card is graded by drawing from the
 // learner's true recall; the order sees only the grades, as the program does.
 //
-// Learners: an FSRS-6 learner whose first stabilities and growth are spread per learner and per
-// word, and one of another family: exponential forgetting with per-word half-lives that grow
-// more when the word was nearly forgotten. Grid: decks of 300 and 2,000 new words; a card every
-// 3 or 15 minutes for 8 hours a day; 60 days of cards, then 30 days without.
+// Learners of three families: an FSRS-6 learner whose first stabilities and growth are spread per
+// learner and per word; exponential forgetting with per-word half-lives that grow more when the
+// word was nearly forgotten; and a drill learner, for whom a word never yet recalled keeps only a
+// faint trace (a tenth of its half-life) until it is first recalled, even ten minutes after a
+// miss, which sets the trace at its full half-life. Grid: decks of 300 and 2,000 new words; a
+// card every 3 or 15 minutes for 8 hours a day; 60 days of cards, then 30 days without. Fixed
+// orders: random, deck order, and deck order with a missed word back after ten minutes.
 // Figures: the sum of true recall over the deck at the end of each day, averaged over the 60
 // days, and the sum 30 days after the last card; in brackets the words at 90% or more.
-// Goal: in every cell at least the better of random and sequential, and on average at least
-// 1.3x random on the 30-days-later figure.
+// Goal: in every cell at least the best of the fixed orders, and on average at least 1.5x random on
+// the 30-days-later figure. Per family, the log-loss on each learner's last 20 days of reviews (in
+// the order by memory) of the weights fitted to their first 40 days, and of the defaults.
 //
 // Each cell sums several learners of the family (the same ones for every order), so that one
 // learner's luck does not decide it.
@@ -18,6 +22,7 @@
 // new words a day and the recall below which a word is due, to try other settings;
 // the last column is the order by memory with misses hidden from its ten-minute relearning.
 #include "model/memory/fsrs.h"
+#include "model/memory/fsrsfit.h"
 #include "model/memory/history.h"
 #include "model/memory/scheduler.h"
 
@@ -110,24 +115,71 @@ private:
     std::vector<qint64> m_at;
 };
 
+// A drill learner: exponential forgetting as above once a word has been recalled; before that only
+// a tenth of the half-life.
+class DrillLearner : public Learner {
+public:
+    DrillLearner(int words, QRandomGenerator& random)
+        : m_halfLife(size_t(words)), m_at(size_t(words), -1), m_recalled(size_t(words), false) {
+        const double learner = lognormal(random, 0.4);
+        for (int i = 0; i < words; ++i)
+            m_halfLife[size_t(i)] = 1.0 * learner * lognormal(random, 0.5); // days
+    }
+    double recall(int word, qint64 now) const override {
+        if (m_at[size_t(word)] < 0)
+            return 0;
+        const double h = m_halfLife[size_t(word)] * (m_recalled[size_t(word)] ? 1 : 0.1);
+        return std::exp2(-double(now - m_at[size_t(word)]) / kDay / h);
+    }
+    void review(int word, qint64 now, bool remembered) override {
+        double& h = m_halfLife[size_t(word)];
+        if (m_at[size_t(word)] >= 0 && m_recalled[size_t(word)]) {
+            const double p = recall(word, now);
+            h = remembered ? h * (1 + 3 * (1 - p)) : std::max(0.05, h * 0.7);
+        }
+        if (remembered)
+            m_recalled[size_t(word)] = true;
+        m_at[size_t(word)] = now;
+    }
+
+private:
+    std::vector<double> m_halfLife;
+    std::vector<qint64> m_at;
+    std::vector<bool> m_recalled;
+};
+
+enum class Family { Fsrs, Exponential, Drill };
+const char* familyName(Family f) {
+    return f == Family::Fsrs ? "FSRS" : f == Family::Exponential ? "exponential" : "drill";
+}
+
+// SequentialRelearning: deck order, a missed word back after ten minutes (until remembered).
 // MemoryNoRelearning: the order by memory with misses hidden from its ten-minute relearning, to
 // show what the relearning costs in the budget.
-enum class Order { Random, Sequential, Memory, MemoryNoRelearning };
+enum class Order { Random, Sequential, SequentialRelearning, Memory, MemoryNoRelearning };
 
 struct Result {
     double average = 0; // sum of true recall at the end of each day, averaged over the days
     double later = 0;   // the sum 30 days after the last card
     int laterKnown = 0; // words at 90% or more then
     int averageKnown = 0;
+    double fittedLoss = 0;  // log-loss on the last 20 days' reviews: weights fitted to the first 40
+    double defaultLoss = 0; // and the defaults
 };
 
-Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 seed) {
+Result run(Order order, Family family, int words, int minutesApart, quint32 seed) {
     QRandomGenerator random(seed);
     std::unique_ptr<Learner> truth;
-    if (fsrsLearner)
+    if (family == Family::Fsrs)
         truth = std::make_unique<FsrsLearner>(words, random);
-    else
+    else if (family == Family::Exponential)
         truth = std::make_unique<ExponentialLearner>(words, random);
+    else
+        truth = std::make_unique<DrillLearner>(words, random);
+    std::vector<std::vector<std::pair<long long, bool>>> reviews(static_cast<size_t>(words));
+    // Missed words waiting to come back (deck order with relearning): word -> when missed.
+    std::vector<qint64> missedAt(size_t(words), -1);
+    qint32 deckPos = -1;
     QRandomGenerator draws(seed * 7 + 1);
     QRandomGenerator picks(seed * 13 + 5);
     std::vector<WordMemory> seen(static_cast<size_t>(words), WordMemory());
@@ -148,6 +200,18 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
                 pos = qint32(picks.bounded(words));
             } else if (order == Order::Sequential) {
                 pos = (pos + 1) % words;
+            } else if (order == Order::SequentialRelearning) {
+                qint32 waiting = -1;
+                for (int i = 0; i < words; ++i)
+                    if (missedAt[size_t(i)] >= 0 && now - missedAt[size_t(i)] >= 10 * kMinute &&
+                        (waiting < 0 || missedAt[size_t(i)] < missedAt[size_t(waiting)]))
+                        waiting = i;
+                if (waiting >= 0) {
+                    pos = waiting;
+                } else {
+                    deckPos = (deckPos + 1) % words;
+                    pos = deckPos;
+                }
             } else { // by memory
                 scheduler::Inputs in;
                 in.now = now;
@@ -165,6 +229,8 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
             }
             const bool remembered = draws.generateDouble() < truth->recall(pos, now);
             truth->review(pos, now, remembered);
+            reviews[size_t(pos)].emplace_back(now, remembered);
+            missedAt[size_t(pos)] = remembered ? -1 : now;
             if (!known[size_t(pos)])
                 ++newToday;
             const WordMemory before = known[size_t(pos)] ? seen[size_t(pos)] : WordMemory();
@@ -191,6 +257,25 @@ Result run(Order order, bool fsrsLearner, int words, int minutesApart, quint32 s
         result.later += r;
         result.laterKnown += r >= 0.9;
     }
+    if (order == Order::Memory) {
+        // The model against this learner: fitted to the first 40 days, judged on the last 20.
+        const qint64 split = start + 40 * kDay;
+        std::vector<fsrs::WordReviews> before, all;
+        for (const auto& word : reviews) {
+            if (word.empty())
+                continue;
+            all.push_back(fsrs::fromHistory(word));
+            std::vector<std::pair<long long, bool>> early;
+            for (const auto& r : word)
+                if (r.first < split)
+                    early.push_back(r);
+            if (!early.empty())
+                before.push_back(fsrs::fromHistory(early));
+        }
+        const fsrs::Fit fit = fsrs::fitWeights(before);
+        result.fittedLoss = fsrs::evaluate(fit.weights, all, split).logLoss;
+        result.defaultLoss = fsrs::evaluate(fsrs::defaultWeights(), all, split).logLoss;
+    }
     return result;
 }
 
@@ -201,32 +286,40 @@ int main(int argc, char** argv) {
     const int learners = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
     std::printf("%d learners of each family per cell (seeds %u to %u), figures summed over them\n",
                 learners, seed, seed + quint32(learners) - 1);
-    std::printf("%-12s %5s %5s | %-26s | %-26s | %-26s | %-17s | %s\n", "learner", "words", "every",
-                "random avg (90%) / later", "sequential", "by memory", "goal: memory/best",
-                "by memory, no relearning");
+    std::printf("%-12s %5s %5s | %-26s | %-26s | %-26s | %-26s | %-17s | %s\n", "learner", "words",
+                "every", "random avg (90%) / later", "deck order", "deck order, relearning",
+                "by memory", "goal: memory/best", "by memory, no relearning");
     double ratioSum = 0, totalMemory = 0, totalRandom = 0;
     int cells = 0;
     bool allCells = true;
-    for (const bool fsrsLearner : {true, false})
+    for (const Family family : {Family::Fsrs, Family::Exponential, Family::Drill}) {
+        double fitted = 0, defaults = 0;
+        int runs = 0;
         for (const int words : {300, 2000})
             for (const int minutes : {3, 15}) {
                 const auto over = [&](Order order) {
                     Result total;
                     for (int k = 0; k < learners; ++k) {
-                        const Result x = run(order, fsrsLearner, words, minutes, seed + quint32(k));
+                        const Result x = run(order, family, words, minutes, seed + quint32(k));
                         total.average += x.average;
                         total.later += x.later;
                         total.averageKnown += x.averageKnown;
                         total.laterKnown += x.laterKnown;
+                        if (order == Order::Memory) {
+                            fitted += x.fittedLoss;
+                            defaults += x.defaultLoss;
+                            ++runs;
+                        }
                     }
                     return total;
                 };
                 const Result r = over(Order::Random);
                 const Result s = over(Order::Sequential);
+                const Result sr = over(Order::SequentialRelearning);
                 const Result m = over(Order::Memory);
                 const Result q = over(Order::MemoryNoRelearning);
-                const double bestAverage = std::max(r.average, s.average);
-                const double bestLater = std::max({r.later, s.later, 1.0});
+                const double bestAverage = std::max({r.average, s.average, sr.average});
+                const double bestLater = std::max({r.later, s.later, sr.later, 1.0});
                 const bool cellMet =
                     m.average >= bestAverage * 0.999 && m.later >= bestLater * 0.999;
                 allCells = allCells && cellMet;
@@ -243,16 +336,19 @@ int main(int argc, char** argv) {
                                   x.later, x.laterKnown);
                     return out;
                 };
-                std::printf("%-12s %5d %4dm | %s | %s | %s | %4.2f/%5.2f %-6s | %s\n",
-                            fsrsLearner ? "FSRS" : "exponential", words, minutes, cell(r), cell(s),
-                            cell(m), m.average / bestAverage, m.later / bestLater,
+                std::printf("%-12s %5d %4dm | %s | %s | %s | %s | %4.2f/%5.2f %-6s | %s\n",
+                            familyName(family), words, minutes, cell(r), cell(s), cell(sr), cell(m),
+                            m.average / bestAverage, m.later / bestLater,
                             cellMet ? "met" : "missed", cell(q));
             }
+        std::printf("%-12s log-loss on the last 20 days: fitted %.4f, defaults %.4f\n",
+                    familyName(family), fitted / std::max(runs, 1), defaults / std::max(runs, 1));
+    }
     const double ratio = ratioSum / cells;
     std::printf(
-        "by memory / random, 30 days later, averaged over the cells: %.2fx (goal 1.3x: %s); "
-        "over all cells together %.2fx; every cell at least the better of the two: %s\n",
-        ratio, ratio >= 1.3 ? "met" : "missed", totalMemory / std::max(totalRandom, 1.0),
+        "by memory / random, 30 days later, averaged over the cells: %.2fx (goal 1.5x: %s); "
+        "over all cells together %.2fx; every cell at least the best fixed order: %s\n",
+        ratio, ratio >= 1.5 ? "met" : "missed", totalMemory / std::max(totalRandom, 1.0),
         allCells ? "met" : "missed");
     return 0;
 }
