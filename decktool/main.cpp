@@ -232,11 +232,8 @@ int printModel(QString historyPath) {
         ReviewHistory history;
         if (!history.open(historyPath))
             return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
-        const bool whole = history.forEachWord(
-            [&](const QString&, const QString&, const std::vector<std::pair<qint64, bool>>& r) {
-                std::vector<std::pair<long long, bool>> reviews(r.begin(), r.end());
-                words.push_back(fsrs::fromHistory(reviews));
-            });
+        bool whole = false;
+        words = history.wordReviews(&whole);
         if (!whole)
             return fail(QStringLiteral("%1: %2").arg(historyPath, history.error()));
     }

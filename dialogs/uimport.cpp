@@ -433,9 +433,7 @@ bool TImportForm::applyToNewDeck(const QString& path) {
         return false;
     }
     m_newDeck = path;
-    const importing::Outcome outcome = m_outcome;
-    finish(m_study.addReviewsInBackground(m_preview.reviews));
-    m_outcome = outcome;
+    finish(m_study.addReviewsInBackground(m_preview.reviews, m_outcome));
     return true;
 }
 

@@ -112,10 +112,7 @@ void Study::startFitting() {
         const std::vector<fsrs::WordReviews> words = history.wordReviews(&whole);
         if (!whole || cancelled())
             return stored;
-        int targets = 0;
-        for (const fsrs::WordReviews& word : words)
-            for (size_t i = 1; i < word.size(); ++i)
-                targets += word[i].elapsedDays > 0 ? 1 : 0;
+        const int targets = fsrs::laterDayReviews(words);
         if (stored &&
             targets < stored->targets + std::max(kRefitTargets, int(stored->targets * kRefitShare)))
             return stored;
@@ -435,16 +432,21 @@ ImportPreview Study::preview(std::shared_ptr<const importing::WordFile> file,
     return p;
 }
 
-ImportDone Study::applyImport(const ImportPreview& preview) {
-    ImportDone done;
-    if (!preview.file || !m_model.DeckLoaded)
-        return done;
-    done.outcome = importing::merge(m_model.Dict.Words, preview.words, true);
-    if (done.outcome.added + done.outcome.updated > 0) {
+importing::Outcome Study::mergeImport(const ImportPreview& preview) {
+    const importing::Outcome outcome = importing::merge(m_model.Dict.Words, preview.words, true);
+    if (outcome.added + outcome.updated > 0) {
         m_model.WordCount = qint32(m_model.Dict.Words.size());
         wordsChanged();
         tell(Change::Deck);
     }
+    return outcome;
+}
+
+ImportDone Study::applyImport(const ImportPreview& preview) {
+    ImportDone done;
+    if (!preview.file || !m_model.DeckLoaded)
+        return done;
+    done.outcome = mergeImport(preview);
     if (!preview.reviews.empty()) {
         openHistory();
         const ImportDone written = writeReviews(preview.reviews);
@@ -465,36 +467,25 @@ ImportDone Study::writeReviews(const std::vector<Review>& reviews) {
 }
 
 QFuture<ImportDone> Study::applyImportInBackground(const ImportPreview& preview) {
-    ImportDone words;
-    if (preview.file && m_model.DeckLoaded) {
-        words.outcome = importing::merge(m_model.Dict.Words, preview.words, true);
-        if (words.outcome.added + words.outcome.updated > 0) {
-            m_model.WordCount = qint32(m_model.Dict.Words.size());
-            wordsChanged();
-            tell(Change::Deck);
-        }
-    }
-    return addReviewsInBackground(preview.file ? preview.reviews : std::vector<Review>())
-        .then(this, [outcome = words.outcome](ImportDone done) {
-            done.outcome = outcome;
-            return done;
-        });
+    if (!preview.file || !m_model.DeckLoaded)
+        return QtFuture::makeReadyFuture(ImportDone());
+    const importing::Outcome outcome = mergeImport(preview);
+    return addReviewsInBackground(preview.reviews, outcome);
 }
 
-QFuture<ImportDone> Study::addReviewsInBackground(std::vector<Review> reviews) {
+QFuture<ImportDone> Study::addReviewsInBackground(std::vector<Review> reviews,
+                                                  importing::Outcome outcome) {
     if (!reviews.empty())
         openHistory();
-    if (reviews.empty() || !m_history) {
-        QPromise<ImportDone> none;
-        none.start();
-        none.addResult(ImportDone());
-        none.finish();
-        return none.future();
-    }
+    if (reviews.empty() || !m_history)
+        return QtFuture::makeReadyFuture(ImportDone{outcome, 0, QString()});
     // Hundreds of thousands of reviews take seconds. Nothing else uses the history meanwhile:
     // the run is paused under the import dialog, which waits for this.
-    return platform::runInBackground(
-               [this, reviews = std::move(reviews)] { return writeReviews(reviews); })
+    return platform::runInBackground([this, reviews = std::move(reviews), outcome] {
+               ImportDone done = writeReviews(reviews);
+               done.outcome = outcome;
+               return done;
+           })
         .then(this, [this](ImportDone done) {
             reloadMemories();
             return done;

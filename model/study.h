@@ -161,8 +161,10 @@ public:
     // counts would be gone); what merging them did in *outcome.
     static StudyResult writeNewDeck(const ImportPreview& preview, const QString& path,
                                     importing::Outcome* outcome);
-    // The reviews of an import into a new deck, on a worker as above.
-    QFuture<ImportDone> addReviewsInBackground(std::vector<Review> reviews);
+    // The reviews of an import into a new deck, on a worker as above; outcome is what its words
+    // came to, handed back with the result.
+    QFuture<ImportDone> addReviewsInBackground(std::vector<Review> reviews,
+                                               importing::Outcome outcome = {});
 
 signals:
     void changed(Study::Change what);
@@ -174,6 +176,8 @@ private:
     void forgetMemoryLookup() { m_activeMemory.clear(); }
     StudyResult adoptHistory(std::unique_ptr<ReviewHistory> history);
     ImportDone writeReviews(const std::vector<Review>& reviews);
+    // The words of a preview merged into the deck, the lists brought up to date.
+    importing::Outcome mergeImport(const ImportPreview& preview);
     // Fits the weights on a worker unless the history has too few reviews for any fit.
     void startFitting();
 

@@ -54,6 +54,17 @@ int targetsOf(const WordReviews& word) {
     return n;
 }
 
+} // namespace
+
+int laterDayReviews(const std::vector<WordReviews>& words) {
+    int n = 0;
+    for (const WordReviews& word : words)
+        n += targetsOf(word);
+    return n;
+}
+
+namespace {
+
 // The groups of one first grade: interval in days -> (remembered, count).
 using FirstLooks = std::map<long long, std::pair<int, int>>;
 

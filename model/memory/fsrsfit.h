@@ -19,6 +19,9 @@ struct ReviewStep {
 };
 using WordReviews = std::vector<ReviewStep>;
 
+// The reviews of the words on a later day than the one before: what the fit predicts.
+int laterDayReviews(const std::vector<WordReviews>& words);
+
 // The binary cross-entropy of the predicted recall of every review on a later day than the one
 // before (same-day reviews move the memory by the short-term rule but are no targets), each
 // weighted (1 when weights is empty; else one weight per such review, in order). The number of
