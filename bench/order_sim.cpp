@@ -18,15 +18,17 @@
 // Each cell sums several learners of the family (the same ones for every order), so that one
 // learner's luck does not decide it.
 //
-// Usage: order_sim [seed] [learners per cell, default 6]; SIM_NEW and SIM_DUE set the order's
-// new words a day and the recall below which a word is due, to try other settings;
-// the last column is the order by memory with misses hidden from its ten-minute relearning.
+// Usage: order_sim [seed] [learners per cell, default 6]. The last column is the plan the order
+// by memory chose on the first learner's last day.
+#include "bench/simlearners.h"
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
 #include "model/memory/history.h"
+#include "model/memory/planner.h"
 #include "model/memory/scheduler.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
@@ -36,127 +38,13 @@
 
 namespace {
 
-constexpr qint64 kMinute = 60 * 1000;
-constexpr qint64 kDay = 24 * 60 * kMinute;
-
-// A learner's true memory of each word.
-class Learner {
-public:
-    virtual ~Learner() = default;
-    virtual double recall(int word, qint64 now) const = 0;
-    // The word was shown at now and graded remembered or not.
-    virtual void review(int word, qint64 now, bool remembered) = 0;
-};
-
-double lognormal(QRandomGenerator& random, double sigma) {
-    // Box-Muller.
-    const double u1 = std::max(1e-12, random.generateDouble()), u2 = random.generateDouble();
-    return std::exp(sigma * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2));
-}
-
-class FsrsLearner : public Learner {
-public:
-    FsrsLearner(int words, QRandomGenerator& random) : m_state(size_t(words)), m_at(size_t(words)) {
-        const double learner = lognormal(random, 0.4);
-        for (int i = 0; i < words; ++i) {
-            fsrs::Weights w = fsrs::defaultWeights();
-            const double word = lognormal(random, 0.4);
-            for (int k = 0; k < 4; ++k)
-                w[size_t(k)] *= learner * word;
-            w[8] += std::log(learner * lognormal(random, 0.2)); // growth on success
-            m_models.emplace_back(w);
-        }
-    }
-    double recall(int word, qint64 now) const override {
-        const fsrs::State& s = m_state[size_t(word)];
-        if (s.isNew())
-            return 0;
-        return m_models[size_t(word)].retrievability(double(now - m_at[size_t(word)]) / kDay,
-                                                     s.stability);
-    }
-    void review(int word, qint64 now, bool remembered) override {
-        fsrs::State& s = m_state[size_t(word)];
-        const qint64 days = s.isNew() ? 0 : fsrs::dayOf(now) - fsrs::dayOf(m_at[size_t(word)]);
-        s = m_models[size_t(word)].next(s, days, remembered ? fsrs::Good : fsrs::Again);
-        m_at[size_t(word)] = now;
-    }
-
-private:
-    std::vector<fsrs::Model> m_models;
-    std::vector<fsrs::State> m_state;
-    std::vector<qint64> m_at;
-};
-
-class ExponentialLearner : public Learner {
-public:
-    ExponentialLearner(int words, QRandomGenerator& random)
-        : m_halfLife(size_t(words)), m_at(size_t(words), -1) {
-        const double learner = lognormal(random, 0.4);
-        for (int i = 0; i < words; ++i)
-            m_halfLife[size_t(i)] = 1.0 * learner * lognormal(random, 0.5); // days
-    }
-    double recall(int word, qint64 now) const override {
-        if (m_at[size_t(word)] < 0)
-            return 0;
-        return std::exp2(-double(now - m_at[size_t(word)]) / kDay / m_halfLife[size_t(word)]);
-    }
-    void review(int word, qint64 now, bool remembered) override {
-        double& h = m_halfLife[size_t(word)];
-        if (m_at[size_t(word)] >= 0) {
-            const double p = recall(word, now);
-            // Nearly forgotten and still remembered: the half-life grows most.
-            h = remembered ? h * (1 + 3 * (1 - p)) : std::max(0.05, h * 0.7);
-        }
-        m_at[size_t(word)] = now;
-    }
-
-private:
-    std::vector<double> m_halfLife;
-    std::vector<qint64> m_at;
-};
-
-// A drill learner: exponential forgetting as above once a word has been recalled; before that only
-// a tenth of the half-life.
-class DrillLearner : public Learner {
-public:
-    DrillLearner(int words, QRandomGenerator& random)
-        : m_halfLife(size_t(words)), m_at(size_t(words), -1), m_recalled(size_t(words), false) {
-        const double learner = lognormal(random, 0.4);
-        for (int i = 0; i < words; ++i)
-            m_halfLife[size_t(i)] = 1.0 * learner * lognormal(random, 0.5); // days
-    }
-    double recall(int word, qint64 now) const override {
-        if (m_at[size_t(word)] < 0)
-            return 0;
-        const double h = m_halfLife[size_t(word)] * (m_recalled[size_t(word)] ? 1 : 0.1);
-        return std::exp2(-double(now - m_at[size_t(word)]) / kDay / h);
-    }
-    void review(int word, qint64 now, bool remembered) override {
-        double& h = m_halfLife[size_t(word)];
-        if (m_at[size_t(word)] >= 0 && m_recalled[size_t(word)]) {
-            const double p = recall(word, now);
-            h = remembered ? h * (1 + 3 * (1 - p)) : std::max(0.05, h * 0.7);
-        }
-        if (remembered)
-            m_recalled[size_t(word)] = true;
-        m_at[size_t(word)] = now;
-    }
-
-private:
-    std::vector<double> m_halfLife;
-    std::vector<qint64> m_at;
-    std::vector<bool> m_recalled;
-};
-
-enum class Family { Fsrs, Exponential, Drill };
-const char* familyName(Family f) {
-    return f == Family::Fsrs ? "FSRS" : f == Family::Exponential ? "exponential" : "drill";
-}
+using namespace simulated;
 
 // SequentialRelearning: deck order, a missed word back after ten minutes (until remembered).
-// MemoryNoRelearning: the order by memory with misses hidden from its ten-minute relearning, to
-// show what the relearning costs in the budget.
-enum class Order { Random, Sequential, SequentialRelearning, Memory, MemoryNoRelearning };
+// Memory: the order by memory as the program runs it: each morning the weights fitted again when
+// enough new later-day reviews came (as the study does), every memory replayed with them, and the
+// plan chosen by simulating the fitted learner from the present memories.
+enum class Order { Random, Sequential, SequentialRelearning, Memory };
 
 struct Result {
     double average = 0; // sum of true recall at the end of each day, averaged over the days
@@ -165,17 +53,13 @@ struct Result {
     int averageKnown = 0;
     double fittedLoss = 0;  // log-loss on the last 20 days' reviews: weights fitted to the first 40
     double defaultLoss = 0; // and the defaults
+    scheduler::Plan plan;   // the plan of the last day
+    double planMs = 0;      // the longest planning
 };
 
 Result run(Order order, Family family, int words, int minutesApart, quint32 seed) {
     QRandomGenerator random(seed);
-    std::unique_ptr<Learner> truth;
-    if (family == Family::Fsrs)
-        truth = std::make_unique<FsrsLearner>(words, random);
-    else if (family == Family::Exponential)
-        truth = std::make_unique<ExponentialLearner>(words, random);
-    else
-        truth = std::make_unique<DrillLearner>(words, random);
+    const std::unique_ptr<Learner> truth = learnerOf(family, words, random);
     std::vector<std::vector<std::pair<long long, bool>>> reviews(static_cast<size_t>(words));
     // Missed words waiting to come back (deck order with relearning): word -> when missed.
     std::vector<qint64> missedAt(size_t(words), -1);
@@ -183,17 +67,59 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
     QRandomGenerator draws(seed * 7 + 1);
     QRandomGenerator picks(seed * 13 + 5);
     std::vector<WordMemory> seen(static_cast<size_t>(words), WordMemory());
-    std::vector<WordMemory> shown = seen; // as the order sees them
     std::vector<bool> known(size_t(words), false);
-    scheduler::Learner learner;
-    const bool noRelearn = order == Order::MemoryNoRelearning;
+    std::vector<bool> explores(static_cast<size_t>(words));
+    for (int i = 0; i < words; ++i)
+        explores[size_t(i)] = scheduler::exploresRelearning(QString::number(i));
     const qint64 start = QDateTime(QDate(2026, 1, 5), QTime(9, 0)).toMSecsSinceEpoch();
     qint32 pos = -1;
     int newToday = 0;
     Result result;
     long long knownSum = 0;
+    fsrs::Model model;
+    int fittedTargets = -1;
+    scheduler::Plan plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
     for (int day = 0; day < 60; ++day) {
         newToday = 0;
+        if (order == Order::Memory) {
+            // The morning: a fit when enough came since the last, the memories replayed with it,
+            // the plan made.
+            std::vector<fsrs::WordReviews> all;
+            int seenTwice = 0, firstRemembered = 0;
+            for (const auto& word : reviews)
+                if (!word.empty()) {
+                    all.push_back(fsrs::fromHistory(word));
+                    seenTwice += word.size() >= 2;
+                    firstRemembered += word.front().second;
+                }
+            const int targets = fsrs::laterDayReviews(all);
+            if (seenTwice >= 8 &&
+                (fittedTargets < 0 ||
+                 targets >= fittedTargets + std::max(64, int(fittedTargets * 0.1)))) {
+                model = fsrs::Model(fsrs::fitWeights(all).weights);
+                fittedTargets = targets;
+                for (int i = 0; i < words; ++i) {
+                    WordMemory m;
+                    for (const auto& [at, remembered] : reviews[size_t(i)])
+                        m = ReviewHistory::replay(m, at, remembered, model);
+                    seen[size_t(i)] = m;
+                }
+            }
+            planner::Situation situation;
+            situation.weights = model.weights();
+            situation.now = start + day * kDay;
+            situation.minutesApart = minutesApart;
+            situation.cardsPerDay = planner::cardsPerDay(0, 1, minutesApart);
+            situation.firstRecall = all.empty() ? 0 : double(firstRemembered) / all.size();
+            for (int i = 0; i < words; ++i)
+                situation.words.push_back(
+                    {known[size_t(i)] ? std::optional<WordMemory>(seen[size_t(i)]) : std::nullopt,
+                     0, 0});
+            QElapsedTimer timer;
+            timer.start();
+            plan = planner::choosePlan(situation).plan;
+            result.planMs = std::max(result.planMs, timer.nsecsElapsed() / 1e6);
+        }
         for (qint64 t = 0; t < 8 * 60; t += minutesApart) {
             const qint64 now = start + day * kDay + t * kMinute;
             if (order == Order::Random) {
@@ -217,14 +143,12 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
                 in.now = now;
                 in.newToday = newToday;
                 in.last = pos;
-                if (const char* v = std::getenv("SIM_NEW"))
-                    in.newPerDay = std::atoi(v);
-                if (const char* v = std::getenv("SIM_DUE"))
-                    in.dueRecall = std::atof(v);
+                in.plan = plan;
+                in.model = &model;
                 in.words.reserve(size_t(words));
                 for (int i = 0; i < words; ++i)
-                    in.words.push_back({known[size_t(i)] ? &shown[size_t(i)] : nullptr, 0, 0});
-                in.learner = learner;
+                    in.words.push_back(
+                        {known[size_t(i)] ? &seen[size_t(i)] : nullptr, 0, 0, explores[size_t(i)]});
                 pos = scheduler::choose(in);
             }
             const bool remembered = draws.generateDouble() < truth->recall(pos, now);
@@ -233,13 +157,9 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
             missedAt[size_t(pos)] = remembered ? -1 : now;
             if (!known[size_t(pos)])
                 ++newToday;
-            const WordMemory before = known[size_t(pos)] ? seen[size_t(pos)] : WordMemory();
-            seen[size_t(pos)] = ReviewHistory::replay(before, now, remembered);
+            seen[size_t(pos)] = ReviewHistory::replay(
+                known[size_t(pos)] ? seen[size_t(pos)] : WordMemory(), now, remembered, model);
             known[size_t(pos)] = true;
-            learner.update(&before, seen[size_t(pos)]);
-            shown[size_t(pos)] = seen[size_t(pos)];
-            if (noRelearn)
-                shown[size_t(pos)].lastRemembered = true;
         }
         const qint64 evening = start + day * kDay + 15 * 60 * kMinute;
         double sum = 0;
@@ -250,6 +170,7 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
         }
         result.average += sum / 60;
     }
+    result.plan = plan;
     result.averageKnown = int(knownSum / 60);
     const qint64 later = start + 89 * kDay + 15 * 60 * kMinute;
     for (int i = 0; i < words; ++i) {
@@ -288,10 +209,11 @@ int main(int argc, char** argv) {
                 learners, seed, seed + quint32(learners) - 1);
     std::printf("%-12s %5s %5s | %-26s | %-26s | %-26s | %-26s | %-17s | %s\n", "learner", "words",
                 "every", "random avg (90%) / later", "deck order", "deck order, relearning",
-                "by memory", "goal: memory/best", "by memory, no relearning");
+                "by memory", "goal: memory/best", "plan of the first learner's last day");
     double ratioSum = 0, totalMemory = 0, totalRandom = 0;
     int cells = 0;
     bool allCells = true;
+    double longestPlan = 0;
     for (const Family family : {Family::Fsrs, Family::Exponential, Family::Drill}) {
         double fitted = 0, defaults = 0;
         int runs = 0;
@@ -305,6 +227,9 @@ int main(int argc, char** argv) {
                         total.later += x.later;
                         total.averageKnown += x.averageKnown;
                         total.laterKnown += x.laterKnown;
+                        if (k == 0)
+                            total.plan = x.plan;
+                        total.planMs = std::max(total.planMs, x.planMs);
                         if (order == Order::Memory) {
                             fitted += x.fittedLoss;
                             defaults += x.defaultLoss;
@@ -317,7 +242,6 @@ int main(int argc, char** argv) {
                 const Result s = over(Order::Sequential);
                 const Result sr = over(Order::SequentialRelearning);
                 const Result m = over(Order::Memory);
-                const Result q = over(Order::MemoryNoRelearning);
                 const double bestAverage = std::max({r.average, s.average, sr.average});
                 const double bestLater = std::max({r.later, s.later, sr.later, 1.0});
                 const bool cellMet =
@@ -339,7 +263,9 @@ int main(int argc, char** argv) {
                 std::printf("%-12s %5d %4dm | %s | %s | %s | %s | %4.2f/%5.2f %-6s | %s\n",
                             familyName(family), words, minutes, cell(r), cell(s), cell(sr), cell(m),
                             m.average / bestAverage, m.later / bestLater,
-                            cellMet ? "met" : "missed", cell(q));
+                            cellMet ? "met" : "missed",
+                            planner::describe(m.plan).toUtf8().constData());
+                longestPlan = std::max(longestPlan, m.planMs);
             }
         std::printf("%-12s log-loss on the last 20 days: fitted %.4f, defaults %.4f\n",
                     familyName(family), fitted / std::max(runs, 1), defaults / std::max(runs, 1));
@@ -350,5 +276,6 @@ int main(int argc, char** argv) {
         "over all cells together %.2fx; every cell at least the best fixed order: %s\n",
         ratio, ratio >= 1.5 ? "met" : "missed", totalMemory / std::max(totalRandom, 1.0),
         allCells ? "met" : "missed");
+    std::printf("longest planning: %.0f ms\n", longestPlan);
     return 0;
 }

@@ -156,6 +156,27 @@ QWidget* holds(const stats::Summary& s, QWidget* parent) {
     return view;
 }
 
+// Predicted recall against the share remembered, a pair of bars for each tenth of the scale with
+// reviews in it, the number of reviews under each.
+QWidget* calibration(const stats::Summary& s, QWidget* parent) {
+    QBarSet* predicted = barSet(QStringLiteral("Предсказано, %"), kExpected);
+    QBarSet* remembered = barSet(QStringLiteral("Вспомнили, %"), kRemembered);
+    auto* x = new QBarCategoryAxis;
+    for (int i = 0; i < stats::kCalibrationBins; ++i) {
+        const stats::CalibrationBin& bin = s.calibration[size_t(i)];
+        if (bin.count == 0)
+            continue;
+        *predicted << 100 * bin.predicted / bin.count;
+        *remembered << 100.0 * bin.remembered / bin.count;
+        x->append(QStringLiteral("%1–%2%\n(%3)").arg(i * 10).arg(i * 10 + 10).arg(bin.count));
+    }
+    auto* series = new QBarSeries;
+    series->append(predicted);
+    series->append(remembered);
+    series->setBarWidth(0.8);
+    return chartOf({series}, x, 100, parent);
+}
+
 } // namespace
 
 // The plugin's one object: the charts of the window "Статистика".
@@ -176,6 +197,8 @@ public:
             return forecast(summary, parent);
         case charts::Chart::Holds:
             return holds(summary, parent);
+        case charts::Chart::Calibration:
+            return calibration(summary, parent);
         }
         return nullptr;
     }

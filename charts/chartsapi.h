@@ -14,7 +14,7 @@ class QWidget;
 // version of this interface carries another id and is refused, never called.
 namespace charts {
 
-enum class Chart { PerDay, Known, Forecast, Holds };
+enum class Chart { PerDay, Known, Forecast, Holds, Calibration };
 
 class ChartMaker {
 public:
@@ -25,7 +25,7 @@ public:
 
 // Raised whenever ChartMaker, Chart or stats::Summary change shape (a literal, for the toolkit's
 // plugin macros).
-#define SORABI_CHARTS_IID "Sorabi.Charts.ChartMaker/2"
+#define SORABI_CHARTS_IID "Sorabi.Charts.ChartMaker/3"
 inline constexpr const char* kInterfaceId = SORABI_CHARTS_IID;
 // The plugin's file name without its prefix and suffix, as the loader takes it.
 inline constexpr const char* kPluginName = "sorabi_charts";

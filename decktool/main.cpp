@@ -7,6 +7,7 @@
 #include "model/formats/wordfile.h"
 #include "model/memory/fsrsfit.h"
 #include "model/memory/history.h"
+#include "model/memory/planner.h"
 #include "model/memory/scheduler.h"
 #include "model/study.h"
 #include "platform/atomicfile.h"
@@ -202,9 +203,12 @@ int nextWord(const QString& deckPath, const QString& at, QString historyPath) {
     // A missing history is no history: it is not made by asking.
     if (QFileInfo::exists(historyPath)) {
         study.setHistoryFile(historyPath);
+        study.setClock([now] { return now; });
         study.openHistory();
         if (!study.history())
             return fail(QStringLiteral("%1: %2").arg(historyPath, study.historyError()));
+        // The card of the plan the program would have made at that time.
+        study.waitForPlanning();
     }
     const qint32 pos = study.chooseByMemory(now, -1);
     if (pos < 0)
@@ -261,6 +265,37 @@ int printModel(QString historyPath) {
         line(QStringLiteral("подобранные"), fit.weights);
         line(QStringLiteral("по умолчанию"), fsrs::defaultWeights());
     }
+
+    // The plan for the history's words as the fitted learner would keep them from now, at the
+    // card rate of the last two weeks.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+    const fsrs::Model model(fit.weights);
+    planner::Situation situation;
+    situation.weights = fit.weights;
+    situation.now = now;
+    int recent = 0, firstRemembered = 0;
+    qint64 earliest = now;
+    for (const fsrs::WordReviews& word : words) {
+        firstRemembered += word.front().grade > 1 ? 1 : 0;
+        WordMemory m;
+        for (const fsrs::ReviewStep& r : word) {
+            m = ReviewHistory::replay(m, r.order, r.grade > 1, model);
+            if (r.order >= now - 14 * kDayMs && r.order <= now) {
+                ++recent;
+                earliest = std::min<qint64>(earliest, r.order);
+            }
+        }
+        situation.words.push_back({m});
+    }
+    situation.firstRecall = words.empty() ? 0 : double(firstRemembered) / double(words.size());
+    situation.cardsPerDay =
+        planner::cardsPerDay(recent, double(now - earliest) / kDayMs + 1, situation.minutesApart);
+    const planner::Choice choice = planner::choosePlan(situation);
+    print(stdout, QStringLiteral("план (%1 слов, %2 карточек в день): %3\n")
+                      .arg(words.size())
+                      .arg(qRound(situation.cardsPerDay))
+                      .arg(planner::describe(choice.plan)));
     return 0;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum Tab { PerDayTab, KnownTab, ForecastTab, CalendarTab, HoldsTab, TabCount };
+enum Tab { PerDayTab, KnownTab, ForecastTab, CalendarTab, HoldsTab, ModelTab, TabCount };
 enum PageIndex { LoadingPage, EmptyPage, PlotPage };
 
 QString& chartsFolderForTests() {
@@ -94,9 +94,12 @@ TStatsForm::TStatsForm(StatsSource source, QWidget* parent)
 
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    const QString names[TabCount] = {
-        QStringLiteral("Повторения по дням"), QStringLiteral("Сколько слов вы помните"),
-        QStringLiteral("Прогноз"), QStringLiteral("Календарь"), QStringLiteral("Память слов")};
+    const QString names[TabCount] = {QStringLiteral("Повторения по дням"),
+                                     QStringLiteral("Сколько слов вы помните"),
+                                     QStringLiteral("Прогноз"),
+                                     QStringLiteral("Календарь"),
+                                     QStringLiteral("Память слов"),
+                                     QStringLiteral("Модель памяти")};
     for (int tab = 0; tab < TabCount; ++tab) {
         auto* page = new QStackedWidget(Tabs);
         page->addWidget(centredLabel(QStringLiteral("Загрузка…"), page));
@@ -147,6 +150,7 @@ void TStatsForm::readFigures() {
             if (QFileInfo::exists(file)) {
                 ReviewHistory history;
                 if (history.open(file)) {
+                    collector.setModel(history.model(), history.storedFit());
                     const bool whole = history.forEachWord(
                         [&](const QString& kanji, const QString& kana,
                             const std::vector<std::pair<qint64, bool>>& reviews) {
@@ -213,6 +217,8 @@ QWidget* TStatsForm::makePlot(int tab) {
     QString why;
     const charts::ChartMaker* maker = chartMaker(&why);
     QWidget* page = Pages[size_t(tab)];
+    if (tab == ModelTab)
+        return modelPage(maker, why);
     if (!maker)
         return centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page);
     const charts::Chart chart = tab == PerDayTab     ? charts::Chart::PerDay
@@ -229,6 +235,46 @@ QWidget* TStatsForm::makePlot(int tab) {
             savePlot(plot);
     });
     return plot;
+}
+
+QWidget* TStatsForm::modelPage(const charts::ChartMaker* maker, const QString& why) {
+    auto* page = new QWidget(Pages[ModelTab]);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const stats::Summary& s = m_summary;
+    FitLab = new QLabel(page);
+    FitLab->setObjectName(QStringLiteral("FitLab"));
+    FitLab->setText(s.fitTargets > 0
+                        ? QStringLiteral("Параметры подобраны по %1 повторениям (%2)")
+                              .arg(s.fitTargets)
+                              .arg(QDateTime::fromMSecsSinceEpoch(s.fitAt).toString(
+                                  QStringLiteral("dd.MM.yyyy")))
+                        : QStringLiteral("Пока мало повторений: параметры по умолчанию"));
+    PlanLab = new QLabel(page);
+    PlanLab->setObjectName(QStringLiteral("PlanLab"));
+    PlanLab->setWordWrap(true);
+    PlanLab->setText(
+        m_source.plan.isEmpty()
+            ? QStringLiteral("План повторений появится, когда история будет прочитана.")
+            : QStringLiteral("План повторений: %1").arg(m_source.plan));
+    layout->addWidget(FitLab);
+    layout->addWidget(PlanLab);
+    QWidget* plot = nullptr;
+    if (!maker) {
+        plot = centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page);
+    } else {
+        plot = maker->make(charts::Chart::Calibration, s, page);
+        plot->setObjectName(QStringLiteral("Plot%1").arg(ModelTab));
+        plot->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& at) {
+            QMenu menu(this);
+            QAction* save = menu.addAction(QStringLiteral("Сохранить изображение…"));
+            if (menu.exec(plot->mapToGlobal(at)) == save)
+                savePlot(plot);
+        });
+    }
+    layout->addWidget(plot, 1);
+    return page;
 }
 
 QWidget* TStatsForm::plot(int tab) const {

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace charts {
+class ChartMaker;
+}
 class QComboBox;
 class QLabel;
 class QStackedWidget;
@@ -20,6 +23,7 @@ struct StatsSource {
     QString historyFile;
     QSet<QString> deckKeys; // wordKey of the deck's words
     std::function<qint64()> now;
+    QString plan; // the order by memory's plan in words; empty while there is none
 };
 
 // The window "Статистика": today's figures and five plots over a chosen period. The figures are
@@ -37,6 +41,9 @@ public:
     QLabel* TodayLab = nullptr;
     QTabWidget* Tabs = nullptr;
     TCalendarView* Calendar = nullptr;
+    // The tab "Модель памяти": the fit and the plan above the calibration plot.
+    QLabel* FitLab = nullptr;
+    QLabel* PlanLab = nullptr;
     // Each tab's page: "Загрузка…", "Пока нет повторений", or the plot.
     std::vector<QStackedWidget*> Pages;
 
@@ -53,6 +60,7 @@ private:
     void showFigures(const stats::Summary& summary, int generation);
     void showToday();
     QWidget* makePlot(int tab);
+    QWidget* modelPage(const charts::ChartMaker* maker, const QString& why);
 
     StatsSource m_source;
     stats::Summary m_summary;

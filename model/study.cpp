@@ -28,11 +28,11 @@ Study::~Study() {
     // way is told to stop (it posts only through a continuation that goes with this object).
     if (m_historyOpening)
         m_historyOpening->waitForFinished();
-    if (m_fitting) {
-        m_fitting->cancel();
-        m_fitting->waitForFinished();
+    if (m_planning) {
+        m_planning->cancel();
+        m_planning->waitForFinished();
     }
-    m_fitting.reset();
+    m_planning.reset();
     m_model.onChange = nullptr;
 }
 
@@ -84,63 +84,133 @@ StudyResult Study::adoptHistory(std::unique_ptr<ReviewHistory> history) {
                             .arg(m_historyFile, history->movedAside());
     m_history = std::move(history);
     reloadMemories();
-    startFitting();
+    startPlanning(m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch());
     return result;
 }
 
-void Study::startFitting() {
+void Study::startPlanning(qint64 now) {
     m_gradingsSinceFit = 0;
-    if (m_fitting || m_ended || !m_history)
+    if (m_planning || m_ended || !m_history)
         return;
-    // No fit is possible below a few words reviewed on two days: no worker for them.
-    int seenTwice = 0;
-    for (const WordMemory& m : m_memories)
-        seenTwice += m.reviews >= 2 ? 1 : 0;
-    if (seenTwice < 8)
-        return;
-    QFuture<std::optional<StoredFit>> work = platform::runInBackground([file = m_history->path()](
-                                                                           const platform::
-                                                                               Cancelled& cancelled)
-                                                                           -> std::optional<
-                                                                               StoredFit> {
-        // A connection of the worker's own: the GUI thread goes on with the study's.
-        ReviewHistory history;
-        if (!history.open(file))
-            return std::nullopt;
-        std::optional<StoredFit> stored = history.storedFit();
-        bool whole = false;
-        const std::vector<fsrs::WordReviews> words = history.wordReviews(&whole);
-        if (!whole || cancelled())
-            return stored;
-        const int targets = fsrs::laterDayReviews(words);
-        if (stored &&
-            targets < stored->targets + std::max(kRefitTargets, int(stored->targets * kRefitShare)))
-            return stored;
-        const fsrs::Fit fit = fsrs::fitWeights(words, cancelled);
-        if (cancelled())
-            return stored;
-        StoredFit made{fit.weights, fit.targets, fit.logLoss, QDateTime::currentMSecsSinceEpoch()};
-        history.storeFit(made);
-        return made;
-    });
-    m_fitting = work;
+    m_planDay = fsrs::dayOf(now);
+    // What the plan starts from, as the deck has it now; the memories are read on the worker,
+    // after a fit has replayed them.
+    struct Active {
+        QString key;
+        qint32 attempts, misses;
+    };
+    std::vector<Active> active;
+    const TrainerModel& m = m_model;
+    active.reserve(size_t(m.ActiveCount));
+    for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
+        const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
+        active.push_back({wordKey(w.Kanji, w.Kana), w.Attempts, w.Misses});
+    }
+    const int newPerDay = m.NewPerDay;
+    const int minutesApart = m.ShowNewCard;
+    QFuture<Planned> work = platform::runInBackground(
+        [file = m_history->path(), active = std::move(active), newPerDay, minutesApart,
+         now](const platform::Cancelled& cancelled) -> Planned {
+            Planned planned;
+            // A connection of the worker's own: the GUI thread goes on with the study's.
+            ReviewHistory history;
+            if (!history.open(file))
+                return planned;
+            planned.fit = history.storedFit();
+            bool whole = false;
+            const std::vector<fsrs::WordReviews> words = history.wordReviews(&whole);
+            if (!whole || cancelled())
+                return planned;
+            // No fit below a few words reviewed on two days; a new one only when enough
+            // reviews came since the last.
+            int seenTwice = 0;
+            for (const fsrs::WordReviews& w : words)
+                seenTwice += w.size() >= 2 ? 1 : 0;
+            const int targets = fsrs::laterDayReviews(words);
+            const StoredFit* stored = planned.fit ? &*planned.fit : nullptr;
+            if (seenTwice >= 8 &&
+                (!stored ||
+                 targets >= stored->targets +
+                                std::max(kRefitTargets, int(stored->targets * kRefitShare)))) {
+                const fsrs::Fit fit = fsrs::fitWeights(words, cancelled);
+                if (cancelled())
+                    return planned;
+                StoredFit made{fit.weights, fit.targets, fit.logLoss,
+                               QDateTime::currentMSecsSinceEpoch()};
+                if (history.storeFit(made))
+                    planned.fit = made;
+            }
+
+            // The learner's card rate over the last two weeks, and how often a first meeting
+            // was remembered.
+            constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+            const qint64 since = now - 14 * kDayMs;
+            qint64 earliest = now;
+            int recent = 0, firstRemembered = 0;
+            for (const fsrs::WordReviews& w : words) {
+                firstRemembered += w.front().grade > 1 ? 1 : 0;
+                for (const fsrs::ReviewStep& r : w)
+                    if (r.order >= since && r.order <= now) {
+                        ++recent;
+                        earliest = std::min(earliest, qint64(r.order));
+                    }
+            }
+            planner::Situation situation;
+            if (planned.fit)
+                situation.weights = planned.fit->weights;
+            const QHash<QString, WordMemory> memories = history.memories();
+            situation.words.reserve(active.size());
+            for (const Active& a : active) {
+                const auto it = memories.constFind(a.key);
+                situation.words.push_back(
+                    {it != memories.cend() ? std::optional<WordMemory>(*it) : std::nullopt,
+                     a.attempts, a.misses});
+            }
+            situation.now = now;
+            situation.minutesApart = minutesApart;
+            situation.cardsPerDay =
+                planner::cardsPerDay(recent, double(now - earliest) / kDayMs + 1, minutesApart);
+            situation.newPerDay = newPerDay;
+            situation.newToday = scheduler::newWordsOn(memories, now);
+            situation.firstRecall = words.empty() ? 0 : double(firstRemembered) / words.size();
+            planned.cardsPerDay = situation.cardsPerDay;
+            planned.choice = planner::choosePlan(situation, cancelled);
+            return planned;
+        });
+    m_planning = work;
     // Taken on this object's thread; dropped if this object goes first.
-    work.then(this, [this](std::optional<StoredFit> fit) {
-        m_fitting.reset();
-        if (fit) {
-            m_fit = fit;
-            tell(Change::Model);
+    work.then(this, [this](Planned planned) {
+        m_planning.reset();
+        if (planned.fit) {
+            m_fit = planned.fit;
+            // A fit stored on the worker replayed every memory with its weights: read again.
+            if (m_history && m_history->adoptStoredWeights())
+                reloadMemories();
         }
+        if (planned.choice) {
+            m_planChoice = planned.choice;
+            m_plannedCardsPerDay = planned.cardsPerDay;
+        }
+        if (planned.fit || planned.choice)
+            tell(Change::Model);
     });
 }
 
-void Study::waitForFit() {
-    if (!m_fitting)
+scheduler::Plan Study::plan() const {
+    return m_planChoice ? m_planChoice->plan : scheduler::Plan::depthFirst(m_model.NewPerDay);
+}
+
+const fsrs::Model& Study::memoryModel() const {
+    return m_history ? m_history->model() : fsrs::defaultModel();
+}
+
+void Study::waitForPlanning() {
+    if (!m_planning)
         return;
-    m_fitting->waitForFinished();
-    // The continuation that takes the fit is posted to this object's thread as the work
+    m_planning->waitForFinished();
+    // The continuation that takes the plan is posted to this object's thread as the work
     // finishes, a moment after its waiters are woken.
-    while (m_fitting) {
+    while (m_planning) {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         QThread::yieldCurrentThread();
     }
@@ -150,7 +220,6 @@ void Study::reloadMemories() {
     if (!m_history)
         return;
     m_memories = m_history->memories();
-    m_learner = scheduler::learnerOf(m_memories);
     forgetMemoryLookup();
     tell(Change::Memories);
 }
@@ -179,12 +248,16 @@ qint32 Study::chooseByMemory(qint64 now, qint32 last) {
     in.newPerDay = m.NewPerDay;
     in.newToday = scheduler::newWordsOn(m_memories, in.now);
     in.last = last;
-    in.learner = m_learner;
+    in.plan = plan();
+    in.model = &memoryModel();
     if (m_activeMemory.size() != size_t(m.ActiveCount)) {
         m_activeMemory.assign(size_t(m.ActiveCount), nullptr);
+        m_explores.assign(size_t(m.ActiveCount), false);
         for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
             const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
-            const auto it = m_memories.constFind(wordKey(w.Kanji, w.Kana));
+            const QString key = wordKey(w.Kanji, w.Kana);
+            m_explores[size_t(pos)] = scheduler::exploresRelearning(key);
+            const auto it = m_memories.constFind(key);
             if (it != m_memories.cend())
                 m_activeMemory[size_t(pos)] = &*it;
         }
@@ -192,7 +265,8 @@ qint32 Study::chooseByMemory(qint64 now, qint32 last) {
     in.words.reserve(size_t(m.ActiveCount));
     for (qint32 pos = 0; pos < m.ActiveCount; ++pos) {
         const TDictRec& w = m.Dict.Words[size_t(m.ActiveList[size_t(pos)])];
-        in.words.push_back({m_activeMemory[size_t(pos)], w.Attempts, w.Misses});
+        in.words.push_back(
+            {m_activeMemory[size_t(pos)], w.Attempts, w.Misses, m_explores[size_t(pos)]});
     }
     return scheduler::choose(in);
 }
@@ -210,6 +284,9 @@ StudyResult Study::next(qint64 now, bool keepStartCard) {
                 m.CurrentPos = 0;
         } else {
             result = openHistory();
+            // The plan is made again on the first card of each day.
+            if (m_history && fsrs::dayOf(now) != m_planDay)
+                startPlanning(now);
             m.CurrentPos = std::max(chooseByMemory(now, m.CurrentPos), 0);
         }
         m_runCards.push_back(m.CurrentPos);
@@ -273,11 +350,10 @@ StudyResult Study::grade(bool remembered, qint64 now) {
     if (m_history->add(r, &memory)) {
         m_historyFailureTold = false;
         if (++m_gradingsSinceFit >= kRefitGradings)
-            startFitting();
+            startPlanning(now);
         // The order by memory sees the word as the history now has it.
         const QString key = wordKey(r.kanji, r.kana);
         const auto it = m_memories.find(key);
-        m_learner.update(it != m_memories.end() ? &*it : nullptr, memory);
         if (it != m_memories.end()) {
             *it = memory;
         } else {

@@ -5,12 +5,15 @@
 #include "model/formats/importtext.h"
 #include "model/formats/wordfile.h"
 #include "model/memory/history.h"
+#include "model/memory/planner.h"
 #include "model/memory/scheduler.h"
 
 #include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QRandomGenerator>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +72,9 @@ public:
     // one). Opened once; a history that cannot be opened leaves training without one. The result
     // carries the message to show, the first time only.
     void setHistoryFile(const QString& file) { m_historyFile = file; }
+    // The clock the plan made as the history opens is made for (ms since 1970); the system's
+    // when not set.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     const QString& historyFile() const { return m_historyFile; }
     void startOpeningHistory();
     StudyResult openHistory();
@@ -92,9 +98,18 @@ public:
     static constexpr int kRefitGradings = 100;
     static constexpr int kRefitTargets = 64;
     static constexpr double kRefitShare = 0.1;
-    // Whether a fit is under way (tests wait for it with waitForFit()).
-    bool fitting() const { return m_fitting.has_value(); }
-    void waitForFit();
+    // The order by memory's plan, chosen on the same worker right after (with the weights
+    // fitted, or the defaults) and again on the first card of each new day; Change::Model tells
+    // of it. Before the first one the order reviews in depth.
+    const std::optional<planner::Choice>& planChoice() const { return m_planChoice; }
+    scheduler::Plan plan() const;
+    // What the plan was made from: the learner's cards a day and first meetings remembered.
+    double plannedCardsPerDay() const { return m_plannedCardsPerDay; }
+    // Whether a fit or a plan is under way (tests wait for it with waitForPlanning()).
+    bool planning() const { return m_planning.has_value(); }
+    void waitForPlanning();
+    // The memory model the words' memories are replayed with (the fitted weights or defaults).
+    const fsrs::Model& memoryModel() const;
 
     // The card. The clock is passed in (ms since 1970): tests drive it.
     bool cardOnShow() const;
@@ -178,12 +193,19 @@ private:
     ImportDone writeReviews(const std::vector<Review>& reviews);
     // The words of a preview merged into the deck, the lists brought up to date.
     importing::Outcome mergeImport(const ImportPreview& preview);
-    // Fits the weights on a worker unless the history has too few reviews for any fit.
-    void startFitting();
+    // Fits the weights on a worker when the history has enough new reviews for a fit, then
+    // chooses the plan there.
+    void startPlanning(qint64 now);
+    struct Planned {
+        std::optional<StoredFit> fit;
+        std::optional<planner::Choice> choice;
+        double cardsPerDay = 0;
+    };
 
     TrainerModel m_model;
     QRandomGenerator m_random;
     QString m_historyFile;
+    std::function<qint64()> m_clock;
     std::unique_ptr<ReviewHistory> m_history;
     std::optional<QFuture<std::unique_ptr<ReviewHistory>>> m_historyOpening;
     bool m_historyTried = false;
@@ -194,11 +216,14 @@ private:
     // The deck's active words' memories, position by position; made again when the words or the
     // memories' keys change.
     std::vector<const WordMemory*> m_activeMemory;
-    scheduler::Learner m_learner; // learnerOf(m_memories), kept up to date with it
+    std::vector<bool> m_explores; // likewise: the words whose relearning goes against the plan
     std::vector<qint32> m_runCards;
     int m_cardTopKind = -1;
     AnswerClock m_answerClock;
     std::optional<StoredFit> m_fit;
-    std::optional<QFuture<std::optional<StoredFit>>> m_fitting;
+    std::optional<QFuture<Planned>> m_planning;
     int m_gradingsSinceFit = 0;
+    std::optional<planner::Choice> m_planChoice;
+    double m_plannedCardsPerDay = 0;
+    qint64 m_planDay = std::numeric_limits<qint64>::min(); // the model's day it was chosen on
 };

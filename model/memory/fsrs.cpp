@@ -18,6 +18,11 @@ const Weights& defaultWeights() {
 
 Model::Model(const Weights& w) : m_w(w), m_curve(w) {}
 
+const Model& defaultModel() {
+    static const Model model;
+    return model;
+}
+
 double Model::retrievability(double elapsedDays, double stability) const {
     if (stability <= 0)
         return 0;

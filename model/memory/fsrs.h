@@ -16,6 +16,9 @@ enum Grade { Again = 1, Hard = 2, Good = 3, Easy = 4 };
 using Weights = std::array<double, 21>;
 // The model's published default weights.
 const Weights& defaultWeights();
+class Model;
+// The model with the default weights.
+const Model& defaultModel();
 
 struct State {
     double stability = 0; // days; 0 for a word never graded

@@ -82,7 +82,7 @@ CREATE TABLE IF NOT EXISTS reviews(
 DROP INDEX IF EXISTS reviews_by_word;
 CREATE INDEX IF NOT EXISTS reviews_in_replay_order ON reviews(kanji, kana, at, id, remembered);
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
-INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0), ('derived', -1);
+INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0), ('derived', -1), ('weights', 0);
 CREATE TABLE IF NOT EXISTS memory(
     kanji TEXT NOT NULL,
     kana TEXT NOT NULL,
@@ -115,14 +115,18 @@ CREATE TRIGGER IF NOT EXISTS reviews_deleted AFTER DELETE ON reviews
     BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
 )sql";
 
-// The count of changes to "reviews", and the count the memory table is up to date with.
-bool readMarks(sqlite3* db, qint64* changes, qint64* derived) {
+// The count of changes to "reviews", the count the memory table is up to date with, and the
+// weights it was replayed with (the time of the stored fit; 0 the defaults).
+bool readMarks(sqlite3* db, qint64* changes, qint64* derived, qint64* weightsAt = nullptr) {
     Statement q(db, "SELECT (SELECT value FROM meta WHERE key = 'changes'), "
-                    "(SELECT value FROM meta WHERE key = 'derived')");
+                    "(SELECT value FROM meta WHERE key = 'derived'), "
+                    "(SELECT value FROM meta WHERE key = 'weights')");
     if (q.step() != SQLITE_ROW)
         return false;
     *changes = q.integer(0);
     *derived = q.integer(1);
+    if (weightsAt)
+        *weightsAt = q.integer(2);
     return true;
 }
 
@@ -184,8 +188,8 @@ QString ReviewHistory::newId() {
         .arg(parts[1], 16, 16, QLatin1Char('0'));
 }
 
-WordMemory ReviewHistory::replay(const WordMemory& before, qint64 at, bool remembered) {
-    static const fsrs::Model model;
+WordMemory ReviewHistory::replay(const WordMemory& before, qint64 at, bool remembered,
+                                 const fsrs::Model& model) {
     WordMemory after = before;
     const qint64 days = before.reviews > 0 ? fsrs::dayOf(at) - fsrs::dayOf(before.lastAt) : 0;
     if (before.reviews > 0) {
@@ -326,44 +330,61 @@ bool ReviewHistory::open(const QString& path) {
     return openFile(path, &damaged);
 }
 
+bool ReviewHistory::adoptStoredWeights() {
+    const std::optional<StoredFit> fit = storedFit();
+    const qint64 at = fit ? fit->at : 0;
+    if (at == m_weightsAt)
+        return false;
+    m_model = fsrs::Model(fit ? fit->weights : fsrs::defaultWeights());
+    m_weightsAt = at;
+    return true;
+}
+
 bool ReviewHistory::rebuildIfChanged() {
-    qint64 changes = 0, derived = 0;
-    if (!readMarks(m_db, &changes, &derived))
+    qint64 changes = 0, derived = 0, weightsAt = 0;
+    m_weightsAt = -1; // whatever another file had
+    adoptStoredWeights();
+    if (!readMarks(m_db, &changes, &derived, &weightsAt))
         return fail("история не читается");
-    if (changes == derived)
+    if (changes == derived && weightsAt == m_weightsAt)
         return true;
-    // Rows came or went behind the program's back: every word's memory is replayed.
+    // Rows came or went behind the program's back, or the memory was replayed with other
+    // weights: every word's memory is replayed.
     if (!exec("BEGIN IMMEDIATE"))
         return false;
-    bool ok = exec("DELETE FROM memory");
-    Statement rows(m_db, "SELECT kanji, kana, at, remembered FROM reviews "
-                         "ORDER BY kanji, kana, at, id");
-    Statement insert(m_db, kInsertMemory);
-    QString kanji, kana;
-    WordMemory memory;
-    const auto flush = [&] {
-        return memory.reviews == 0 || insertMemory(insert, kanji, kana, memory);
-    };
-    int rc = SQLITE_ROW;
-    while (ok && (rc = rows.step()) == SQLITE_ROW) {
-        const QString k = rows.text(0), n = rows.text(1);
-        if (k != kanji || n != kana || memory.reviews == 0) {
-            ok = flush();
-            kanji = k;
-            kana = n;
-            memory = WordMemory();
-        }
-        memory = replay(memory, rows.integer(2), rows.integer(3) != 0);
-    }
-    ok = ok && rc == SQLITE_DONE && flush();
-    Statement mark(m_db, "UPDATE meta SET value = ? WHERE key = 'derived'");
-    ok = ok && mark.bind(1, changes).step() == SQLITE_DONE;
+    std::vector<DerivedMemory> rows;
+    bool ok = readMarks(m_db, &changes, &derived) && replayAll(m_model, &rows) &&
+              replaceMemory(rows, changes, m_weightsAt);
     if (!ok) {
         fail("память слов не пересчитана");
         exec("ROLLBACK");
         return false;
     }
     return exec("COMMIT");
+}
+
+bool ReviewHistory::replayAll(const fsrs::Model& model, std::vector<DerivedMemory>* rows) const {
+    rows->clear();
+    return forEachWord([&](const QString& kanji, const QString& kana,
+                           const std::vector<std::pair<qint64, bool>>& reviews) {
+        WordMemory memory;
+        for (const auto& [at, remembered] : reviews)
+            memory = replay(memory, at, remembered, model);
+        rows->push_back({kanji, kana, memory});
+    });
+}
+
+bool ReviewHistory::replaceMemory(const std::vector<DerivedMemory>& rows, qint64 changes,
+                                  qint64 weightsAt) {
+    if (!exec("DELETE FROM memory"))
+        return false;
+    Statement insert(m_db, kInsertMemory);
+    for (const DerivedMemory& row : rows)
+        if (!insertMemory(insert, row.kanji, row.kana, row.memory))
+            return false;
+    Statement mark(m_db, "UPDATE meta SET value = CASE key WHEN 'derived' THEN ? ELSE ? END "
+                         "WHERE key IN ('derived', 'weights')");
+    return mark.bind(1, changes).bind(2, weightsAt).step() == SQLITE_DONE;
 }
 
 bool ReviewHistory::rebuildWord(const QString& kanji, const QString& kana, WordMemory* memory) {
@@ -383,7 +404,7 @@ bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>&
         WordMemory memory;
         int rc = SQLITE_ROW;
         while ((rc = rows.step()) == SQLITE_ROW)
-            memory = replay(memory, rows.integer(0), rows.integer(1) != 0);
+            memory = replay(memory, rows.integer(0), rows.integer(1) != 0, m_model);
         if (rc != SQLITE_DONE)
             return false;
         drop.reset();
@@ -400,8 +421,14 @@ bool ReviewHistory::rebuildWords(const std::vector<std::pair<QString, QString>>&
 bool ReviewHistory::beginWrite(qint64* changes, qint64* derived) {
     if (!exec("BEGIN IMMEDIATE"))
         return false;
-    if (readMarks(m_db, changes, derived))
+    qint64 weightsAt = 0;
+    if (readMarks(m_db, changes, derived, &weightsAt)) {
+        // Another connection stored a fit and replayed every memory with it: this one's words
+        // are replayed with the same weights from now on.
+        if (weightsAt != m_weightsAt && adoptStoredWeights() && weightsAt != m_weightsAt)
+            *derived = *changes - 1; // a fit that does not check out: replayed at the next opening
         return true;
+    }
     fail("история не читается");
     exec("ROLLBACK");
     return false;
@@ -655,8 +682,8 @@ std::optional<StoredFit> ReviewHistory::storedFit() const {
     const qint64 targets = q.integer(1);
     fit.logLoss = q.real(2);
     fit.at = q.integer(3);
-    if (clamped != fit.weights || targets < 0 || targets > std::numeric_limits<int>::max() ||
-        !std::isfinite(fit.logLoss) || fit.logLoss < 0)
+    if (clamped != fit.weights || fit.at <= 0 || targets < 0 ||
+        targets > std::numeric_limits<int>::max() || !std::isfinite(fit.logLoss) || fit.logLoss < 0)
         return std::nullopt;
     fit.targets = int(targets);
     return fit;
@@ -670,15 +697,40 @@ bool ReviewHistory::storeFit(const StoredFit& fit) {
     QStringList weights;
     for (const double w : fit.weights)
         weights << QString::number(w, 'g', 17);
-    Statement q(m_db, "INSERT OR REPLACE INTO fitted(id, weights, targets, log_loss, at) "
-                      "VALUES(1, ?, ?, ?, ?)");
-    q.bind(1, weights.join(u','))
-        .bind(2, qint64(fit.targets))
-        .bindDouble(3, fit.logLoss)
-        .bind(4, fit.at);
-    if (q.step() != SQLITE_DONE)
-        return fail("параметры модели не записаны");
-    return true;
+    // Every word's memory is replayed with the new weights before the write (a read snapshot),
+    // so the write holds the file only as long as it takes to put the rows in.
+    const fsrs::Model model(fit.weights);
+    std::vector<DerivedMemory> rows;
+    qint64 readChanges = -1, derived = 0;
+    if (exec("BEGIN")) {
+        if (!readMarks(m_db, &readChanges, &derived) || !replayAll(model, &rows))
+            readChanges = -1;
+        exec("COMMIT");
+    }
+    return commitDurably([&] {
+        qint64 changes = 0;
+        if (!beginWrite(&changes, &derived))
+            return false;
+        Statement q(m_db, "INSERT OR REPLACE INTO fitted(id, weights, targets, log_loss, at) "
+                          "VALUES(1, ?, ?, ?, ?)");
+        q.bind(1, weights.join(u','))
+            .bind(2, qint64(fit.targets))
+            .bindDouble(3, fit.logLoss)
+            .bind(4, fit.at);
+        // Reviews that came since the snapshot: replayed again, now under the write lock.
+        bool ok = q.step() == SQLITE_DONE && (changes == readChanges || replayAll(model, &rows)) &&
+                  replaceMemory(rows, changes, fit.at);
+        if (!ok) {
+            fail("параметры модели не записаны");
+            exec("ROLLBACK");
+            return false;
+        }
+        if (!exec("COMMIT"))
+            return false;
+        m_model = model;
+        m_weightsAt = fit.at;
+        return true;
+    });
 }
 
 qint64 ReviewHistory::answerMsBetween(qint64 from, qint64 to) const {

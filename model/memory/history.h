@@ -139,12 +139,29 @@ public:
     // a card).
     qint64 answerMsBetween(qint64 from, qint64 to) const;
 
+    // The memory model the memory table is replayed with: the stored fit's weights when there
+    // is one that checks out, else the defaults. A fit stored (here or by another connection)
+    // replays every word's memory with its weights in the same transaction.
+    const fsrs::Model& model() const { return m_model; }
+    // The stored fit's weights taken up if another connection stored them since; true when the
+    // weights changed.
+    bool adoptStoredWeights();
+
     static QString newId();
-    // Moves the memory on by one review, as the history does.
-    static WordMemory replay(const WordMemory& before, qint64 at, bool remembered);
+    // Moves the memory on by one review, as the history does with the model's weights.
+    static WordMemory replay(const WordMemory& before, qint64 at, bool remembered,
+                             const fsrs::Model& model = fsrs::defaultModel());
 
 private:
+    struct DerivedMemory {
+        QString kanji, kana;
+        WordMemory memory;
+    };
     bool openFile(const QString& path, bool* damaged);
+    // Every word's memory replayed with the model.
+    bool replayAll(const fsrs::Model& model, std::vector<DerivedMemory>* rows) const;
+    // The memory table made of rows, marked up to date with changes and the weights of weightsAt.
+    bool replaceMemory(const std::vector<DerivedMemory>& rows, qint64 changes, qint64 weightsAt);
     bool createSchema();
     bool rebuildIfChanged();
     bool rebuildWord(const QString& kanji, const QString& kana, WordMemory* memory = nullptr);
@@ -165,7 +182,9 @@ private:
     bool commitDurably(const std::function<bool()>& transaction);
 
     sqlite3* m_db = nullptr;
-    QString m_guardKey; // the file whose process-wide guard this connection shares
+    fsrs::Model m_model;
+    qint64 m_weightsAt = 0; // the stored fit's time; 0 the defaults
+    QString m_guardKey;     // the file whose process-wide guard this connection shares
     int m_logFrames = 0;
     quint64 m_logInode = 0; // the write-ahead log this connection writes into
     static constexpr int kCheckpointFrames = 1000;

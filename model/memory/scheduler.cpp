@@ -7,76 +7,18 @@ namespace scheduler {
 namespace {
 
 constexpr double kDayMs = 24.0 * 3600 * 1000;
-// How far each word is gone, as choose() ranks them (see there).
-constexpr double kNotSeen = -1;
-constexpr double kWaiting = -2;
-constexpr double kDeckOnly = 1e12; // and up, by the share of misses
 
-struct Ranking {
-    const Inputs& in;
-    std::vector<double> gone;
-    bool allowed(qint32 pos) const { return pos != in.last || in.words.size() == 1; }
-    qint32 size() const { return qint32(gone.size()); }
-    // The first new word in deck order, while the day's allowance lasts.
-    qint32 newWord() const {
-        if (in.newToday < in.newPerDay)
-            for (qint32 i = 0; i < size(); ++i)
-                if (allowed(i) && gone[size_t(i)] == kNotSeen)
-                    return i;
-        return -1;
+// The best position of one kind of word so far: the highest key, the first in deck order on a tie.
+struct Best {
+    qint32 pos = -1;
+    double key = -std::numeric_limits<double>::infinity();
+    void offer(qint32 i, double k) {
+        if (pos < 0 || k > key) {
+            pos = i;
+            key = k;
+        }
     }
 };
-
-qint32 chooseInDepth(const Ranking& r) {
-    // The due word furthest gone (lowest predicted recall).
-    static const fsrs::Model model;
-    qint32 due = -1;
-    double furthest = r.in.dueRecall == kDueRecall ? 1.0 : model.daysUntil(r.in.dueRecall, 1.0);
-    for (qint32 i = 0; i < r.size(); ++i)
-        if (r.allowed(i) && r.gone[size_t(i)] > furthest) {
-            furthest = r.gone[size_t(i)];
-            due = i;
-        }
-    if (due >= 0)
-        return due;
-    if (const qint32 fresh = r.newWord(); fresh >= 0)
-        return fresh;
-    // The seen word furthest gone (a waiting one last).
-    qint32 best = -1;
-    double bestGone = -1.5;
-    for (qint32 i = 0; i < r.size(); ++i) {
-        const double g = r.gone[size_t(i)] == kWaiting ? -1.5 + 1e-9 : r.gone[size_t(i)];
-        if (r.allowed(i) && g != kNotSeen && g > bestGone) {
-            bestGone = g;
-            best = i;
-        }
-    }
-    return best;
-}
-
-qint32 chooseInBreadth(const Ranking& r) {
-    // Words known only from the deck's counts, the larger share of misses first.
-    qint32 best = -1;
-    for (qint32 i = 0; i < r.size(); ++i)
-        if (r.allowed(i) && r.gone[size_t(i)] >= kDeckOnly &&
-            (best < 0 || r.gone[size_t(i)] > r.gone[size_t(best)]))
-            best = i;
-    if (best >= 0)
-        return best;
-    if (const qint32 fresh = r.newWord(); fresh >= 0)
-        return fresh;
-    // The word seen least recently; a missed one waiting its ten minutes only when nothing
-    // else can come.
-    qint64 earliest = std::numeric_limits<qint64>::max();
-    for (qint32 i = 0; i < r.size(); ++i) {
-        const WordMemory* m = r.in.words[size_t(i)].memory;
-        if (r.allowed(i) && m && r.gone[size_t(i)] != kWaiting && m->lastAt < earliest) {
-            earliest = m->lastAt;
-            best = i;
-        }
-    }
-    return best;
-}
 
 } // namespace
 
@@ -84,81 +26,67 @@ qint32 choose(const Inputs& in) {
     const qint32 n = qint32(in.words.size());
     if (n == 0)
         return -1;
-    Ranking r{in, std::vector<double>(size_t(n), kNotSeen)};
+    const Plan& plan = in.plan;
+    const fsrs::Model& model = in.model ? *in.model : fsrs::defaultModel();
+    // How far a word is gone is the time since its last review in units of its stability:
+    // predicted recall falls as it grows, so the order of recall is its order reversed, with no
+    // power to take per word. A word is due past the point where recall reaches the plan's.
+    const double dueGone = plan.dueRecall > 0 ? model.daysUntil(plan.dueRecall, 1.0)
+                                              : std::numeric_limits<double>::infinity();
+    const bool leastRecent = plan.order == Plan::Order::LeastRecent;
+    const int allowance = std::min(plan.newPerDay, in.newPerDay);
 
-    // 1. Relearning.
-    qint32 relearn = -1;
-    qint64 oldest = std::numeric_limits<qint64>::max();
+    Best relearn, deckOnly, due, rest, waiting;
+    qint32 fresh = -1;
     for (qint32 i = 0; i < n; ++i) {
-        const WordMemory* m = in.words[size_t(i)].memory;
-        if (!m || m->lastRemembered || !r.allowed(i))
+        if (i == in.last && n > 1)
             continue;
-        const qint64 since = in.now - m->lastAt;
-        if (since >= kRelearnAfterMs && since < kRelearnWindowMs && m->lastAt < oldest) {
-            oldest = m->lastAt;
-            relearn = i;
-        }
-    }
-    if (relearn >= 0)
-        return relearn;
-
-    // How far each word is gone: the time since its last review in units of its stability.
-    // Predicted recall falls as this grows and is 90% at 1, so the order of recall is its order
-    // reversed, with no power to take per word. Words known only from the deck's counts rank
-    // beyond any real word, by their share of misses; a missed word inside its ten minutes
-    // waits; new words have no place here.
-    for (qint32 i = 0; i < n; ++i) {
         const Word& w = in.words[size_t(i)];
-        if (w.memory) {
-            const WordMemory& m = *w.memory;
-            if (!m.lastRemembered && in.now - m.lastAt < kRelearnAfterMs)
-                r.gone[size_t(i)] = kWaiting;
-            else
-                r.gone[size_t(i)] = std::max(0.0, double(in.now - m.lastAt) / kDayMs) /
-                                    std::max(m.state.stability, 1e-3);
-        } else if (w.attempts > 0) {
-            r.gone[size_t(i)] = kDeckOnly * (1 + double(w.misses) / double(w.attempts));
+        if (!w.memory) {
+            if (w.attempts > 0)
+                deckOnly.offer(i, double(w.misses) / double(w.attempts));
+            else if (fresh < 0)
+                fresh = i;
+            continue;
         }
+        const WordMemory& m = *w.memory;
+        const qint64 since = in.now - m.lastAt;
+        const bool firstMeetings = m.misses >= m.reviews;
+        const bool relearns = !m.lastRemembered &&
+                              (firstMeetings ? plan.relearnNew : plan.relearnLapses) != w.explores;
+        if (relearns && since < kRelearnWindowMs) {
+            if (since >= kRelearnAfterMs)
+                relearn.offer(i, -double(m.lastAt));
+            else
+                waiting.offer(i, -double(m.lastAt));
+            continue;
+        }
+        const double gone =
+            std::max(0.0, double(since) / kDayMs) / std::max(m.state.stability, 1e-3);
+        const double key = leastRecent ? -double(m.lastAt) : gone;
+        (gone > dueGone ? due : rest).offer(i, key);
     }
-
-    const qint32 best =
-        spreadFor(in.learner) == Spread::Breadth ? chooseInBreadth(r) : chooseInDepth(r);
-    if (best >= 0)
-        return best;
-    // A seen word before a new one past the day's allowance; the word just shown only when alone.
-    for (qint32 i = 0; i < n; ++i)
-        if (r.allowed(i) && r.gone[size_t(i)] != kNotSeen)
-            return i;
-    for (qint32 i = 0; i < n; ++i)
-        if (r.allowed(i))
-            return i;
+    for (const qint32 pos : {relearn.pos, deckOnly.pos, due.pos,
+                             in.newToday < allowance ? fresh : -1, rest.pos, waiting.pos, fresh})
+        if (pos >= 0)
+            return pos;
     return 0;
 }
 
-Learner learnerOf(const QHash<QString, WordMemory>& memories) {
-    Learner l;
-    for (const WordMemory& m : memories) {
-        l.nextDay += m.nextDay;
-        l.longAfter += m.longAfter;
+bool exploresRelearning(const QString& key) {
+    // FNV-1a over the UTF-16 units, its bits mixed at the end (FNV's low bits follow the
+    // characters' parities): the same words whatever Qt's hashing does.
+    quint32 h = 2166136261u;
+    for (const QChar c : key) {
+        h ^= c.unicode();
+        h *= 16777619u;
     }
-    return l;
-}
-
-void Learner::update(const WordMemory* before, const WordMemory& after) {
-    if (before) {
-        nextDay -= before->nextDay;
-        longAfter -= before->longAfter;
-    }
-    nextDay += after.nextDay;
-    longAfter += after.longAfter;
-}
-
-Spread spreadFor(const Learner& l) {
-    const auto below = [](const RecallChecks& c, double share) {
-        return c.count >= kMinChecks && c.remembered < share * c.predicted;
-    };
-    const bool lasts = l.nextDay.count >= kMinChecks && !below(l.nextDay, kNextDayShare);
-    return lasts && !below(l.longAfter, kLongAfterShare) ? Spread::Breadth : Spread::Depth;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h % 10 == 0;
 }
 
 int newWordsOn(const QHash<QString, WordMemory>& memories, qint64 now) {

@@ -6,75 +6,77 @@
 #include <vector>
 
 // The order "Интервально": which active word comes next, from the deck, the history, the
-// settings and the time alone, so that a choice can be tested and replayed.
+// settings, the plan and the time alone, so that a choice can be tested and replayed.
 namespace scheduler {
 
-// A word missed recently comes back after this long, until it is remembered once.
+// A missed word comes back after this long when the plan relearns it, until it is remembered.
 constexpr qint64 kRelearnAfterMs = 10 * 60 * 1000;
 // "Recently": a miss older than this is simply a word due for review.
 constexpr qint64 kRelearnWindowMs = 24 * 3600 * 1000;
-// A word is due once its predicted recall has fallen below this.
-constexpr double kDueRecall = 0.9;
-// New words a day when the settings give none (the order's simulation does best from about 100
-// up; fewer hold back learners who keep words long).
+// New words a day when the settings give none.
 constexpr int kDefaultNewPerDay = 100;
 
-// What the history tells of how well this learner keeps words against the model, summed over
-// every word of the history.
-struct Learner {
-    RecallChecks nextDay;
-    RecallChecks longAfter;
-    // A word's memory changed from before (null: the word had none) to after.
-    void update(const WordMemory* before, const WordMemory& after);
-};
-Learner learnerOf(const QHash<QString, WordMemory>& memories);
+// How the cards are spread over the words: one member of a small family, chosen by simulating
+// the learner (see planner.h). Its members include plain deck order (nothing due, new words
+// first, then the word seen least recently), deck order with relearning, and depth-first review
+// (due below 90%, the furthest gone first, relearning).
+struct Plan {
+    enum class Order {
+        LowestRecall, // the furthest gone first
+        LeastRecent,  // the word seen longest ago first
+    };
+    // A seen word is due once its predicted recall falls below this; 0: never.
+    double dueRecall = 0.9;
+    // A word missed at every meeting so far comes back after ten minutes.
+    bool relearnNew = true;
+    // A word missed after it was once remembered comes back after ten minutes.
+    bool relearnLapses = true;
+    // New words a day at most (the settings' allowance caps it too).
+    int newPerDay = kDefaultNewPerDay;
+    // Among due words, and among the rest when none is due and no new word may come.
+    Order order = Order::LowestRecall;
+    friend bool operator==(const Plan&, const Plan&) = default;
 
-// How the cards are spread over the words:
-//  Depth: words come back as they fall due (predicted recall below 90%), new words only when
-//   none is due. Right for a learner who forgets fast: a word met once is soon gone.
-//  Breadth: the word least recently seen, new words first (within the day's allowance). Right
-//   for a learner whose memory fades as slowly as the model says: a first meeting still holds
-//   half its recall weeks later, so every word met is worth more than a second look at one.
-// Depth until the history shows enough: breadth once a first meeting lasts to the next day
-// at least about as the model predicts, unless reviews after days away show memory fading
-// faster than it says.
-enum class Spread { Depth, Breadth };
-Spread spreadFor(const Learner& learner);
-// Checks needed before either test counts; the share of the predicted recall each must reach.
-constexpr int kMinChecks = 30;
-constexpr double kNextDayShare = 0.9;
-constexpr double kLongAfterShare = 0.8;
+    static Plan depthFirst(int newPerDay) { return {0.9, true, true, newPerDay}; }
+    static Plan deckOrder(int newPerDay) {
+        return {0, false, false, newPerDay, Order::LeastRecent};
+    }
+    static Plan deckOrderRelearning(int newPerDay) {
+        return {0, true, true, newPerDay, Order::LeastRecent};
+    }
+};
 
 struct Word {
     const WordMemory* memory = nullptr; // null: no review in the history
     // The deck's counts: a word graded before the history existed has attempts but no memory.
     qint32 attempts = 0;
     qint32 misses = 0;
+    // One of the few words whose relearning goes against the plan's, so that the grades keep
+    // showing what a second look the same day is worth (see exploresRelearning).
+    bool explores = false;
 };
 
 struct Inputs {
-    std::vector<Word> words; // the active words, in deck order (positions of ActiveList)
-    qint64 now = 0;          // ms since 1970-01-01 UTC
-    int newPerDay = kDefaultNewPerDay;
-    int newToday = 0; // words whose first review in the history is today
+    std::vector<Word> words;           // the active words, in deck order (positions of ActiveList)
+    qint64 now = 0;                    // ms since 1970-01-01 UTC
+    int newPerDay = kDefaultNewPerDay; // the settings' allowance
+    int newToday = 0;                  // words whose first review in the history is today
     qint32 last = -1; // the position shown last: never twice in a row when another can come
-    double dueRecall = kDueRecall; // a seen word is due below this predicted recall
-    Learner learner;
+    Plan plan;
+    const fsrs::Model* model = nullptr; // the memories' model; null: the defaults
 };
 
-// The position of the next card, or -1 when there are no words.
-//  1. A word missed within the last day comes back once ten minutes have passed (the longest
-//     waiting first), until it is remembered once.
-// Then, spreading in depth:
-//  2. the due word (predicted recall below 90%) with the lowest predicted recall; words graded
-//     only before the history existed count as seen long ago, the larger share of misses first;
-//  3. otherwise a new word in deck order, while today's new words are fewer than newPerDay;
-//  4. otherwise the word with the lowest predicted recall.
-// Spreading in breadth:
+// The position of the next card, or -1 when there are no words:
+//  1. a missed word the plan relearns, once ten minutes have passed (the longest waiting first);
 //  2. words graded only before the history existed, the larger share of misses first;
-//  3. a new word in deck order, while today's new words are fewer than newPerDay;
-//  4. the word seen least recently.
+//  3. a due word (predicted recall below the plan's), in the plan's order;
+//  4. a new word in deck order, while today's new words are fewer than the day's allowance;
+//  5. the other seen words in the plan's order, a relearned word inside its ten minutes last.
 qint32 choose(const Inputs& in);
+
+// Whether a word is one whose relearning goes against the plan: about one word in ten, the same
+// ones always (by its kanji and kana).
+bool exploresRelearning(const QString& key);
 
 // How many words were first reviewed on the day of now (days turn at 4:00 local time).
 int newWordsOn(const QHash<QString, WordMemory>& memories, qint64 now);

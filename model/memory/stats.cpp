@@ -44,7 +44,7 @@ Collector::Collector(qint64 now, Period period, QSet<QString> deckKeys)
 void Collector::addWord(const QString& key, const std::vector<std::pair<qint64, bool>>& reviews) {
     if (reviews.empty())
         return;
-    static const fsrs::Model model;
+    const fsrs::Model& model = m_model;
     for (const auto& [at, remembered] : reviews) {
         const qint64 day = fsrs::dayOf(at);
         DayCount& c = m_counts[day];
@@ -64,7 +64,7 @@ void Collector::addWord(const QString& key, const std::vector<std::pair<qint64, 
     for (qint64 day = first; day <= m_today; ++day) {
         const qint64 end = day == m_today ? m_now : dayEnd(day);
         while (next < reviews.size() && reviews[next].first < end) {
-            memory = ReviewHistory::replay(memory, reviews[next].first, reviews[next].second);
+            addReview(memory, reviews[next]);
             ++next;
         }
         if (memory.reviews == 0)
@@ -80,7 +80,7 @@ void Collector::addWord(const QString& key, const std::vector<std::pair<qint64, 
         m_expected[at] += r;
     }
     for (; next < reviews.size(); ++next)
-        memory = ReviewHistory::replay(memory, reviews[next].first, reviews[next].second);
+        addReview(memory, reviews[next]);
 
     // When it falls below 90%: recall is 90% once its stability in days has passed.
     const qint64 below = memory.lastAt + qint64(memory.state.stability * kDayMs);
@@ -98,6 +98,25 @@ void Collector::addWord(const QString& key, const std::vector<std::pair<qint64, 
         ++m_holds[hold];
         ++m_deckSeen;
     }
+}
+
+void Collector::setModel(const fsrs::Model& model, const std::optional<StoredFit>& fit) {
+    m_model = model;
+    m_fit = fit;
+}
+
+void Collector::addReview(WordMemory& memory, const std::pair<qint64, bool>& review) {
+    // A review on a later day than the one before tests the prediction (as the fit counts them).
+    if (memory.reviews > 0 && fsrs::dayOf(review.first) > fsrs::dayOf(memory.lastAt)) {
+        const double p = m_model.retrievability(double(review.first - memory.lastAt) / kDayMs,
+                                                memory.state.stability);
+        CalibrationBin& bin =
+            m_calibration[size_t(std::clamp(int(p * kCalibrationBins), 0, kCalibrationBins - 1))];
+        ++bin.count;
+        bin.remembered += review.second ? 1 : 0;
+        bin.predicted += p;
+    }
+    memory = ReviewHistory::replay(memory, review.first, review.second, m_model);
 }
 
 qint64 Collector::dayEnd(qint64 day) {
@@ -137,6 +156,9 @@ Summary Collector::finish() {
     s.forecast = m_forecast;
     s.holds = m_holds;
     s.holds[New] = int(m_deckKeys.size()) - m_deckSeen;
+    s.calibration = m_calibration;
+    s.fitTargets = m_fit ? m_fit->targets : 0;
+    s.fitAt = m_fit ? m_fit->at : 0;
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct KnownDay {
     double expected = 0; // the sum of the words' predicted recall then
 };
 
+// Reviews on a later day than the one before whose predicted recall fell in one tenth of the
+// scale (0-10%, ..., 90-100%): how many, how many were remembered, and the sum of the predictions.
+struct CalibrationBin {
+    int count = 0;
+    int remembered = 0;
+    double predicted = 0;
+};
+constexpr int kCalibrationBins = 10;
+
 // How long the deck's words are held (stability).
 enum Hold { New, UnderADay, Days, Weeks, Months, Years, HoldCount };
 
@@ -52,6 +62,10 @@ struct Summary {
     // The last 371 days (53 weeks), oldest first.
     std::vector<DayCount> calendar;
     std::array<int, HoldCount> holds{};
+    // The memory model against the whole history, with the weights the history's memories use.
+    std::array<CalibrationBin, kCalibrationBins> calibration{};
+    int fitTargets = 0; // the reviews the weights were fitted to; 0: the defaults
+    qint64 fitAt = 0;   // when (ms since 1970)
 };
 
 // The first day of a period ending today; for Everything, firstDay.
@@ -69,12 +83,17 @@ public:
     // One word's reviews, oldest first: (ms, remembered).
     void addWord(const QString& key, const std::vector<std::pair<qint64, bool>>& reviews);
     void addAnswerTimeToday(qint64 ms) { m_answerMs += ms; }
+    // The weights the memories are replayed with (the defaults unless set), and the fit they
+    // came from; before the first word.
+    void setModel(const fsrs::Model& model, const std::optional<StoredFit>& fit);
     Summary finish();
 
     static constexpr int kCalendarDays = 371;
 
 private:
     qint64 dayEnd(qint64 day); // endOf, asked once per day
+    // The memory moved on by one review, the review counted in the calibration.
+    void addReview(WordMemory& memory, const std::pair<qint64, bool>& review);
 
     qint64 m_now;
     qint64 m_today;
@@ -94,6 +113,9 @@ private:
     std::vector<qint64> m_ends;
     std::array<int, 30> m_forecast{};
     std::array<int, HoldCount> m_holds{};
+    fsrs::Model m_model;
+    std::optional<StoredFit> m_fit;
+    std::array<CalibrationBin, kCalibrationBins> m_calibration{};
 };
 
 } // namespace stats

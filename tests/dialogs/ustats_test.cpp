@@ -126,12 +126,53 @@ TEST_F(StatsWindow, TodayAndThePeriods) {
     EXPECT_EQ(form->summary().days.size(), 41u);
     EXPECT_EQ(form->summary().days.front().remembered, 2);
     const QString tabs[] = {QStringLiteral("Повторения по дням"),
-                            QStringLiteral("Сколько слов вы помните"), QStringLiteral("Прогноз"),
-                            QStringLiteral("Календарь"), QStringLiteral("Память слов")};
-    for (int i = 0; i < 5; ++i) {
+                            QStringLiteral("Сколько слов вы помните"),
+                            QStringLiteral("Прогноз"),
+                            QStringLiteral("Календарь"),
+                            QStringLiteral("Память слов"),
+                            QStringLiteral("Модель памяти")};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(form->Tabs->tabText(i), tabs[i]);
         EXPECT_NE(form->plot(i), nullptr) << i;
     }
+}
+
+// "Модель памяти": the fit (or the defaults), the plan as the window was given it, and the
+// calibration plot.
+TEST_F(StatsWindow, TheMemoryModelTabNamesTheFitAndThePlan) {
+    add("甲", 3, 1, 0);
+    add("甲", 1, 1, 0);
+    {
+        auto form = open();
+        ASSERT_NE(form->FitLab, nullptr);
+        EXPECT_EQ(form->FitLab->text(),
+                  QStringLiteral("Пока мало повторений: параметры по умолчанию"));
+        EXPECT_EQ(form->PlanLab->text(),
+                  QStringLiteral("План повторений появится, когда история будет прочитана."));
+        EXPECT_EQ(form->summary().calibration[9].count, 1); // the review two days later
+        EXPECT_NE(form->findChild<QChartView*>(QStringLiteral("Plot5")), nullptr);
+    }
+    {
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(historyFile()));
+        StoredFit fit;
+        fit.weights = fsrs::defaultWeights();
+        fit.targets = 150;
+        fit.logLoss = 0.3;
+        fit.at = QDateTime(QDate(2026, 11, 20), QTime(10, 0)).toMSecsSinceEpoch();
+        ASSERT_TRUE(h.storeFit(fit));
+    }
+    StatsSource source;
+    source.historyFile = historyFile();
+    source.now = [] {
+        return at(0, 180);
+    };
+    source.plan = QStringLiteral("Новые слова: до 40 в день");
+    TStatsForm form(std::move(source));
+    form.waitForFigures();
+    EXPECT_EQ(form.FitLab->text(),
+              QStringLiteral("Параметры подобраны по 150 повторениям (20.11.2026)"));
+    EXPECT_EQ(form.PlanLab->text(), QStringLiteral("План повторений: Новые слова: до 40 в день"));
 }
 
 // Bars where the days are, nothing where they are not: two days with cards among thirty.
@@ -230,7 +271,7 @@ TEST_F(StatsWindow, AnEmptyHistorySaysSo) {
         }
         auto form = open();
         EXPECT_TRUE(form->summary().empty);
-        for (int tab = 0; tab < 5; ++tab) {
+        for (int tab = 0; tab < 6; ++tab) {
             auto* page = form->Pages[size_t(tab)];
             auto* label = qobject_cast<QLabel*>(page->currentWidget());
             ASSERT_NE(label, nullptr) << tab;

@@ -446,3 +446,62 @@ TEST_F(HistoryFixture, TheFitReadsEachWordsReviewsInDays) {
     EXPECT_EQ(dog[2].order, kNoon + 3 * kDay);
     EXPECT_EQ(words[1].size(), 1u);
 }
+
+// The memory table is replayed with the stored fit's weights: at once when the fit is stored,
+// on another connection's next write (its word replayed with the same weights), and with the
+// defaults again when the stored row no longer checks out.
+TEST_F(HistoryFixture, MemoriesAreReplayedWithTheStoredFitsWeights) {
+    const std::vector<Review> reviews = {
+        review("犬", "いぬ", kNoon, false), review("犬", "いぬ", kNoon + 3 * kDay, true),
+        review("猫", "ねこ", kNoon, true), review("猫", "ねこ", kNoon + 2 * kDay, true)};
+    StoredFit fit;
+    fit.weights = fsrs::defaultWeights();
+    fit.weights[0] = 1.5; // a first miss keeps far longer
+    fit.weights[8] = 2.5;
+    fit.targets = 100;
+    fit.logLoss = 0.4;
+    fit.at = kNoon + 5 * kDay;
+    const fsrs::Model fitted(fit.weights);
+    const auto replayed = [&](const char* kanji, const fsrs::Model& model,
+                              const std::vector<Review>& all) {
+        WordMemory m;
+        for (const Review& r : all)
+            if (r.kanji == QString::fromUtf8(kanji))
+                m = ReviewHistory::replay(m, r.at, r.remembered, model);
+        return m.state;
+    };
+    ReviewHistory writer, other;
+    ASSERT_TRUE(writer.open(path()));
+    ASSERT_TRUE(writer.addMany(reviews));
+    ASSERT_TRUE(other.open(path()));
+    ASSERT_NE(replayed("犬", fitted, reviews), replayed("犬", fsrs::defaultModel(), reviews));
+
+    ASSERT_TRUE(writer.storeFit(fit));
+    EXPECT_EQ(writer.memoryOf(QStringLiteral("犬"), QStringLiteral("いぬ"))->state,
+              replayed("犬", fitted, reviews));
+    EXPECT_EQ(writer.model().weights(), fit.weights);
+
+    // The other connection adds a review: its word is replayed with the stored weights too.
+    std::vector<Review> more = reviews;
+    more.push_back(review("猫", "ねこ", kNoon + 9 * kDay, false));
+    WordMemory cat;
+    ASSERT_TRUE(other.add(more.back(), &cat));
+    EXPECT_EQ(cat.state, replayed("猫", fitted, more));
+    EXPECT_EQ(other.model().weights(), fit.weights);
+
+    // A start replays nothing again; a damaged fit row brings the defaults back.
+    {
+        ReviewHistory reopened;
+        ASSERT_TRUE(reopened.open(path()));
+        EXPECT_EQ(reopened.memoryOf(QStringLiteral("猫"), QStringLiteral("ねこ"))->state,
+                  replayed("猫", fitted, more));
+    }
+    writer.close();
+    other.close();
+    otherTool(path(), "UPDATE fitted SET weights = '1,2,3'");
+    ReviewHistory reopened;
+    ASSERT_TRUE(reopened.open(path()));
+    EXPECT_EQ(reopened.memoryOf(QStringLiteral("猫"), QStringLiteral("ねこ"))->state,
+              replayed("猫", fsrs::defaultModel(), more));
+    EXPECT_EQ(reopened.model().weights(), fsrs::defaultWeights());
+}

@@ -25,7 +25,7 @@ public:
     int newPerDay = 2;
     int newToday = 0;
     qint32 last = -1;
-    scheduler::Learner learner;
+    scheduler::Plan plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
 
     void add(std::optional<WordMemory> m, qint32 attempts = 0, qint32 misses = 0) {
         memory.push_back(m.value_or(WordMemory()));
@@ -38,7 +38,7 @@ public:
         in.newPerDay = newPerDay;
         in.newToday = newToday;
         in.last = last;
-        in.learner = learner;
+        in.plan = plan;
         for (size_t i = 0; i < memory.size(); ++i) {
             scheduler::Word w = deckCounts[i];
             w.memory = known[i] ? &memory[i] : nullptr;
@@ -147,45 +147,72 @@ TEST(Scheduler, NeverTheSameWordTwiceInARowWhenAnotherCanCome) {
     EXPECT_EQ(scheduler::choose({}), -1);
 }
 
-// Depth until the history shows enough; breadth once first meetings last to the next day about as
-// the model says, unless reviews after days away fall short of it.
-TEST(Scheduler, TheSpreadFollowsWhatTheLearnersChecksShow) {
-    using scheduler::Spread;
-    const int n = scheduler::kMinChecks;
+// Each number of the plan moves the choice: relearning of first meetings and of lapses (and its
+// reverse for a word that explores), the recall below which a word is due, the order among them.
+TEST(Scheduler, EachNumberOfThePlanMovesTheChoice) {
+    using Plan = scheduler::Plan;
+    // 0: a first meeting missed 11 minutes ago; 1: a lapse (remembered, then missed) 11 minutes
+    // ago; 2: seen 5 days ago after a day's stability (recall near 80%); 3: seen 2 days ago after
+    // a half day's (lower recall, more recently seen); 4: new.
+    WordMemory firstMiss = reviewed({{kNow - 11 * kMinute, false}});
+    WordMemory lapse = reviewed({{kNow - 4 * kDay, true}, {kNow - 11 * kMinute, false}});
+    WordMemory older = reviewed({{kNow - 5 * kDay, true}});
+    WordMemory recent = reviewed({{kNow - 2 * kDay, false}});
+    const fsrs::Model& model = fsrs::defaultModel();
+    const double olderRecall = model.retrievability(5, older.state.stability);
+    const double recentRecall = model.retrievability(2, recent.state.stability);
+    ASSERT_LT(recentRecall, olderRecall);
+    ASSERT_GT(olderRecall, 0.6);
     struct Case {
         const char* what;
-        RecallChecks nextDay, longAfter;
-        Spread spread;
+        Plan plan;
+        bool firstExplores;
+        qint32 expected;
     } cases[] = {
-        {"no checks yet", {}, {}, Spread::Depth},
-        {"too few checks", {n - 1, n - 1, n * 0.8}, {}, Spread::Depth},
-        {"as the model says", {n, 27, 30.0}, {}, Spread::Breadth},
-        {"forgotten sooner", {n, 26, 30.0}, {}, Spread::Depth},
-        {"fading faster after days away", {n, 27, 30.0}, {n, 23, 30.0}, Spread::Depth},
-        {"too few long checks to tell", {n, 27, 30.0}, {n - 1, 0, 29.0}, Spread::Breadth},
-        {"long checks as the model says", {2 * n, 60, 60.0}, {n, 24, 30.0}, Spread::Breadth},
+        {"relearning both", Plan::depthFirst(5), false, 0},
+        {"lapses only", {0.9, false, true, 5}, false, 1},
+        {"first meetings only: the lapse waits", {0.9, true, false, 5}, false, 0},
+        {"no relearning: the furthest gone", {0.99, false, false, 5}, false, 3},
+        {"no relearning, but the word explores", {0.99, false, false, 5}, true, 0},
+        {"relearning, and the word explores", {0.99, true, false, 5}, true, 3},
+        {"the seen longest ago first", {0.99, false, false, 5, Plan::Order::LeastRecent}, false, 2},
+        {"nothing due: a new word", {recentRecall / 2, false, false, 5}, false, 4},
+        {"due below the recent word's recall",
+         {(recentRecall + olderRecall) / 2, false, false, 5},
+         false,
+         3},
+        {"deck order: new first", Plan::deckOrder(5), false, 4},
+        {"deck order, none new left: least recent", Plan::deckOrder(0), false, 2},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(scheduler::spreadFor({c.nextDay, c.longAfter}), c.spread) << c.what;
+    for (const Case& c : cases) {
+        scheduler::Inputs in;
+        in.now = kNow;
+        in.plan = c.plan;
+        in.newPerDay = 5;
+        const WordMemory* memories[] = {&firstMiss, &lapse, &older, &recent, nullptr};
+        for (const WordMemory* m : memories)
+            in.words.push_back({m, 0, 0, false});
+        in.words[0].explores = c.firstExplores;
+        EXPECT_EQ(scheduler::choose(in), c.expected) << c.what;
+    }
+}
 
-    QHash<QString, WordMemory> memories;
-    WordMemory a, b;
-    a.nextDay = {3, 2, 2.5};
-    b.nextDay = {1, 1, 0.75};
-    b.longAfter = {2, 1, 1.5};
-    memories.insert(QStringLiteral("a"), a);
-    memories.insert(QStringLiteral("b"), b);
-    const scheduler::Learner sum = scheduler::learnerOf(memories);
-    EXPECT_EQ(sum.nextDay, (RecallChecks{4, 3, 3.25}));
-    EXPECT_EQ(sum.longAfter, (RecallChecks{2, 1, 1.5}));
+// About one word in ten explores, always the same ones.
+TEST(Scheduler, AboutOneWordInTenExploresRelearning) {
+    int explores = 0;
+    for (int i = 0; i < 2000; ++i)
+        explores += scheduler::exploresRelearning(QStringLiteral("字%1\x1fじ%1").arg(i)) ? 1 : 0;
+    EXPECT_GT(explores, 150);
+    EXPECT_LT(explores, 250);
+    EXPECT_EQ(scheduler::exploresRelearning(QStringLiteral("猫\x1fねこ")),
+              scheduler::exploresRelearning(QStringLiteral("猫\x1fねこ")));
 }
 
 // In breadth: relearning first, then the words known only from the deck's counts, new words in
 // deck order within the day's allowance, then the word seen least recently, however well known.
 TEST(Scheduler, InBreadthTheWordSeenLeastRecentlyComesAfterTheNewOnes) {
     Deck deck;
-    deck.learner.nextDay = {scheduler::kMinChecks, scheduler::kMinChecks, scheduler::kMinChecks};
-    ASSERT_EQ(scheduler::spreadFor(deck.learner), scheduler::Spread::Breadth);
+    deck.plan = scheduler::Plan::deckOrderRelearning(scheduler::kDefaultNewPerDay);
     deck.add(reviewed({{kNow - 3 * kDay, true}, {kNow - 11 * kMinute, false}})); // 0
     deck.add(reviewed({{kNow - 60 * kDay, true}}));                              // 1
     WordMemory daily;

@@ -180,3 +180,48 @@ TEST(Stats, TheHistoryReadsWordByWord) {
     const qint64 today = fsrs::dayOf(kNow);
     EXPECT_EQ(h.answerMsBetween(stats::endOf(today - 1), stats::endOf(today)), 2000 + 300000);
 }
+
+// The calibration: each review on a later day than the one before in the tenth of the scale its
+// predicted recall fell in, with the weights set (the fitted ones) and the fit named.
+TEST(Stats, TheCalibrationBinsEachLaterDayReviewByItsPrediction) {
+    const Reviews word{{noon(20), false}, {noon(20, 10), true}, {noon(18), true},
+                       {noon(10), false}, {noon(9), true},      {noon(2), true}};
+    fsrs::Weights w = fsrs::defaultWeights();
+    w[20] = 0.5; // a steeper curve than the defaults'
+    const fsrs::Model model(w);
+    StoredFit fit;
+    fit.weights = w;
+    fit.targets = 321;
+    fit.at = noon(1);
+    stats::Collector c(kNow, stats::Period::Month, {});
+    c.setModel(model, fit);
+    c.addWord(QStringLiteral("w"), word);
+    const stats::Summary s = c.finish();
+    EXPECT_EQ(s.fitTargets, 321);
+    EXPECT_EQ(s.fitAt, noon(1));
+    std::array<stats::CalibrationBin, stats::kCalibrationBins> expected{};
+    WordMemory m;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (i > 0 && fsrs::dayOf(word[i].first) > fsrs::dayOf(word[i - 1].first)) {
+            const double p =
+                model.retrievability(double(word[i].first - m.lastAt) / kDayMs, m.state.stability);
+            stats::CalibrationBin& bin = expected[size_t(std::min(9, int(p * 10)))];
+            ++bin.count;
+            bin.remembered += word[i].second;
+            bin.predicted += p;
+        }
+        m = ReviewHistory::replay(m, word[i].first, word[i].second, model);
+    }
+    int count = 0;
+    for (int i = 0; i < stats::kCalibrationBins; ++i) {
+        EXPECT_EQ(s.calibration[size_t(i)].count, expected[size_t(i)].count) << i;
+        EXPECT_EQ(s.calibration[size_t(i)].remembered, expected[size_t(i)].remembered) << i;
+        EXPECT_NEAR(s.calibration[size_t(i)].predicted, expected[size_t(i)].predicted, 1e-12);
+        count += s.calibration[size_t(i)].count;
+    }
+    EXPECT_EQ(count, 4); // the same-day review is no test of the prediction
+    // Without a fit: the defaults, and no fit named.
+    const stats::Summary plain = Crafted().summary(stats::Period::Month);
+    EXPECT_EQ(plain.fitTargets, 0);
+    EXPECT_EQ(plain.calibration[0].count + plain.calibration[1].count, 0);
+}

@@ -323,8 +323,8 @@ void manyReviews(const QString& file, int words, qint64 start) {
 TEST_F(StudyFixture, TheWeightsAreFittedOnAWorkerAndKeptForTheNextStart) {
     manyReviews(historyFile(), 40, kNoon - 60LL * 24 * 3600 * 1000);
     ASSERT_TRUE(study.openHistory().ok());
-    ASSERT_TRUE(study.fitting());
-    study.waitForFit();
+    ASSERT_TRUE(study.planning());
+    study.waitForPlanning();
     ASSERT_TRUE(study.fit());
     EXPECT_EQ(study.fit()->targets, 160);
     EXPECT_NE(std::find(told.begin(), told.end(), Study::Change::Model), told.end());
@@ -333,16 +333,20 @@ TEST_F(StudyFixture, TheWeightsAreFittedOnAWorkerAndKeptForTheNextStart) {
     Study again;
     again.setHistoryFile(historyFile());
     ASSERT_TRUE(again.openHistory().ok());
-    again.waitForFit();
+    again.waitForPlanning();
     ASSERT_TRUE(again.fit());
     EXPECT_EQ(again.fit()->at, stored);
 }
 
-TEST_F(StudyFixture, FewReviewsStartNoFit) {
+// Too few reviews for a fit: the plan is made with the default weights all the same.
+TEST_F(StudyFixture, FewReviewsStartNoFitButAPlan) {
     manyReviews(historyFile(), 7, kNoon - 60LL * 24 * 3600 * 1000);
     ASSERT_TRUE(study.openHistory().ok());
-    EXPECT_FALSE(study.fitting());
+    study.waitForPlanning();
     EXPECT_FALSE(study.fit());
+    ASSERT_TRUE(study.planChoice());
+    EXPECT_EQ(study.plan(), study.planChoice()->plan);
+    EXPECT_EQ(study.memoryModel().weights(), fsrs::defaultWeights());
 }
 
 } // namespace

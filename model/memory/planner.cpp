@@ -1,0 +1,247 @@
+#include "model/memory/planner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace planner {
+
+namespace {
+
+using scheduler::Plan;
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+constexpr double kMinuteMs = 60.0 * 1000;
+
+// One word as the simulation moves it on.
+struct SimWord {
+    WordMemory memory;
+    bool known = false;
+    qint64 lastDay = 0; // the model's day of its last review
+    qint32 attempts = 0, misses = 0;
+};
+
+// The situation made ready once for every member: the sample of words and the days of their
+// last reviews (the calendar is asked here, not per card).
+struct Prepared {
+    const Situation& situation;
+    fsrs::Model model;
+    std::vector<SimWord> words;
+    double scale = 1; // sample words / deck words
+    qint64 today = 0;
+    double activeMinutes = 0; // the part of a day the cards come in
+};
+
+Prepared prepare(const Situation& s) {
+    Prepared p{s, fsrs::Model(s.weights), {}, 1, fsrs::dayOf(s.now), 0};
+    const size_t n = s.words.size();
+    const size_t m = std::min(n, size_t(kSampleWords));
+    p.scale = n > 0 ? double(m) / double(n) : 1;
+    p.words.reserve(m);
+    for (size_t k = 0; k < m; ++k) {
+        const Situation::Word& w = s.words[(2 * k + 1) * n / (2 * m)];
+        SimWord sim;
+        sim.attempts = w.attempts;
+        sim.misses = w.misses;
+        if (w.memory) {
+            sim.memory = *w.memory;
+            sim.known = true;
+            sim.lastDay = fsrs::dayOf(w.memory->lastAt);
+        }
+        p.words.push_back(sim);
+    }
+    const int apart = std::max(1, s.minutesApart);
+    p.activeMinutes = std::clamp(s.cardsPerDay * apart, 1.0, 16 * 60.0);
+    return p;
+}
+
+// A fast, fixed stream of chances (splitmix64): the same draws for every member.
+struct Draws {
+    quint64 state;
+    double next() {
+        quint64 z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return double((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
+    }
+};
+
+// Cards (or new words) on day d out of a rate that need not be whole: the fractions carried on.
+int onDay(double perDay, int d) {
+    return int(std::floor(perDay * (d + 1)) - std::floor(perDay * d));
+}
+
+double recallOf(const Prepared& p, const SimWord& w, qint64 at) {
+    if (!w.known)
+        return p.situation.firstRecall;
+    return p.model.retrievability(double(at - w.memory.lastAt) / double(kDayMs),
+                                  w.memory.state.stability);
+}
+
+double sumOfRecall(const Prepared& p, const std::vector<SimWord>& words, qint64 at) {
+    double sum = 0;
+    for (const SimWord& w : words)
+        sum += recallOf(p, w, at);
+    return sum;
+}
+
+Score simulate(const Prepared& p, const Plan& plan) {
+    const Situation& s = p.situation;
+    Score score;
+    if (p.words.empty())
+        return score;
+    const double cards = s.cardsPerDay * p.scale;
+    const double fresh = std::max(0, std::min(plan.newPerDay, s.newPerDay)) * p.scale;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<SimWord> words = p.words;
+        Draws draws{quint64(run) * 7919 + 17};
+        scheduler::Inputs in;
+        in.plan = plan;
+        in.plan.newPerDay = std::numeric_limits<int>::max(); // the day's share is in.newPerDay
+        in.model = &p.model;
+        in.words.reserve(words.size());
+        for (const SimWord& w : words)
+            in.words.push_back({w.known ? &w.memory : nullptr, w.attempts, w.misses, false});
+        for (int d = 0; d < kDays; ++d) {
+            const int today = onDay(cards, d);
+            in.newPerDay = onDay(fresh, d);
+            in.newToday = d == 0 ? int(std::lround(s.newToday * p.scale)) : 0;
+            const double spacing = p.activeMinutes * kMinuteMs / std::max(today, 1);
+            const qint64 dayStart = s.now + d * kDayMs;
+            for (int c = 0; c < today; ++c) {
+                const qint64 at = dayStart + qint64(c * spacing);
+                in.now = at;
+                const qint32 pos = scheduler::choose(in);
+                if (pos < 0)
+                    break;
+                SimWord& w = words[size_t(pos)];
+                const bool remembered = draws.next() < recallOf(p, w, at);
+                const qint64 day = p.today + d;
+                const fsrs::Grade grade = remembered ? fsrs::Good : fsrs::Again;
+                WordMemory& m = w.memory;
+                m.state = p.model.next(w.known ? m.state : fsrs::State(),
+                                       w.known ? day - w.lastDay : 0, grade);
+                if (!w.known) {
+                    w.known = true;
+                    m.firstAt = at;
+                    in.words[size_t(pos)].memory = &m;
+                    ++in.newToday;
+                }
+                m.lastAt = at;
+                ++m.reviews;
+                m.misses += remembered ? 0 : 1;
+                m.lastRemembered = remembered;
+                w.lastDay = day;
+                in.last = pos;
+            }
+            score.average += sumOfRecall(p, words, dayStart + kDayMs - 1) / kDays;
+        }
+        score.later += sumOfRecall(p, words, s.now + (kDays + kAfterDays) * kDayMs);
+    }
+    score.average /= kRuns * p.scale;
+    score.later /= kRuns * p.scale;
+    return score;
+}
+
+} // namespace
+
+Score simulate(const Situation& situation, const Plan& plan) {
+    return simulate(prepare(situation), plan);
+}
+
+Choice choosePlan(const Situation& situation, const std::function<bool()>& cancelled) {
+    const Prepared prepared = prepare(situation);
+    const int allowance = std::max(1, situation.newPerDay);
+    Choice choice;
+    std::vector<Plan> tried;
+    const auto score = [&](const Plan& plan) {
+        tried.push_back(plan);
+        ++choice.members;
+        return simulate(prepared, plan);
+    };
+    choice.deckOrder = score(Plan::deckOrder(allowance));
+    choice.deckOrderRelearning = score(Plan::deckOrderRelearning(allowance));
+    choice.depthFirst = score(Plan::depthFirst(allowance));
+    const std::pair<Plan, Score> fixed[] = {
+        {Plan::deckOrder(allowance), choice.deckOrder},
+        {Plan::deckOrderRelearning(allowance), choice.deckOrderRelearning},
+        {Plan::depthFirst(allowance), choice.depthFirst}};
+    choice.plan = fixed[0].first;
+    choice.score = fixed[0].second;
+    for (const auto& [plan, s] : fixed)
+        if (s.total() > choice.score.total()) {
+            choice.plan = plan;
+            choice.score = s;
+        }
+
+    // Each number in turn, the others kept, while that keeps more.
+    std::vector<std::function<void(Plan&, int)>> dimensions;
+    std::vector<int> sizes;
+    static const double kDue[] = {0, 0.5, 0.6, 0.7, 0.8, 0.85, 0.9, 0.95};
+    dimensions.push_back([](Plan& p, int k) { p.dueRecall = kDue[k]; });
+    sizes.push_back(int(std::size(kDue)));
+    dimensions.push_back([](Plan& p, int k) {
+        p.relearnNew = k & 1;
+        p.relearnLapses = k & 2;
+    });
+    sizes.push_back(4);
+    static const double kNewShare[] = {1, 0.75, 0.5, 0.25, 0.1};
+    dimensions.push_back([allowance](Plan& p, int k) {
+        p.newPerDay = std::max(1, int(std::lround(allowance * kNewShare[k])));
+    });
+    sizes.push_back(int(std::size(kNewShare)));
+    dimensions.push_back(
+        [](Plan& p, int k) { p.order = k ? Plan::Order::LeastRecent : Plan::Order::LowestRecall; });
+    sizes.push_back(2);
+    for (int pass = 0; pass < 2; ++pass) {
+        bool better = false;
+        for (size_t d = 0; d < dimensions.size(); ++d)
+            for (int k = 0; k < sizes[d]; ++k) {
+                if (cancelled && cancelled())
+                    return choice;
+                Plan plan = choice.plan;
+                dimensions[d](plan, k);
+                if (std::find(tried.cbegin(), tried.cend(), plan) != tried.cend())
+                    continue;
+                const Score s = score(plan);
+                if (s.total() > choice.score.total() * (1 + 1e-4)) {
+                    choice.plan = plan;
+                    choice.score = s;
+                    better = true;
+                }
+            }
+        if (!better)
+            break;
+    }
+    return choice;
+}
+
+QString describe(const Plan& plan) {
+    const QString fresh = QStringLiteral("Новые слова: до %1 в день").arg(plan.newPerDay);
+    QString review;
+    const bool leastRecent = plan.order == Plan::Order::LeastRecent;
+    if (plan.dueRecall > 0)
+        review = QStringLiteral("повтор, когда память ниже %1%")
+                     .arg(int(std::lround(plan.dueRecall * 100))) +
+                 (leastRecent ? QStringLiteral(", давно не виденные первыми") : QString());
+    else
+        review = leastRecent ? QStringLiteral("повтор по кругу, давно не виденные первыми")
+                             : QStringLiteral("повтор по кругу, самые забытые первыми");
+    QString misses;
+    if (plan.relearnNew && plan.relearnLapses)
+        misses = QStringLiteral("ошибки — повтор через 10 минут");
+    else if (plan.relearnNew)
+        misses = QStringLiteral("ошибки в новых словах — повтор через 10 минут");
+    else if (plan.relearnLapses)
+        misses = QStringLiteral("забытые слова — повтор через 10 минут");
+    else
+        misses = QStringLiteral("ошибки — без повтора в тот же день");
+    return fresh + QStringLiteral("; ") + review + QStringLiteral("; ") + misses;
+}
+
+double cardsPerDay(int gradings, double days, int minutesApart) {
+    const int apart = std::max(1, minutesApart);
+    if (gradings <= 0)
+        return 8.0 * 60 / apart;
+    return std::min(double(gradings) / std::clamp(days, 1.0, 14.0), 16.0 * 60 / apart);
+}
+
+} // namespace planner

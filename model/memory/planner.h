@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/memory/scheduler.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The plan of the order by memory: the member of the order's family (scheduler::Plan) that keeps
+// the most words in the learner's memory, found by simulating the learner as the fitted model
+// has them, from the words' present memories and at the learner's own card rate.
+namespace planner {
+
+// What the simulation starts from.
+struct Situation {
+    fsrs::Weights weights = fsrs::defaultWeights();
+    struct Word {
+        std::optional<WordMemory> memory; // none: never reviewed in the history
+        qint32 attempts = 0;              // the deck's counts
+        qint32 misses = 0;
+    };
+    std::vector<Word> words; // the active words in deck order
+    qint64 now = 0;
+    double cardsPerDay = 160;                     // the learner's cards a day
+    int minutesApart = 3;                         // the card interval of the settings
+    int newPerDay = scheduler::kDefaultNewPerDay; // the settings' allowance
+    int newToday = 0;
+    double firstRecall = 0; // the share of first meetings remembered
+};
+
+// Days of cards simulated, then days without before the last look.
+constexpr int kDays = 21;
+constexpr int kAfterDays = 28;
+// Larger decks are simulated on an even sample of their words, with the cards and the new words
+// a day scaled to it.
+constexpr int kSampleWords = 160;
+// Runs of the learner's chance per member (the same draws for every member).
+constexpr int kRuns = 3;
+
+// What a member keeps: the sum of recall over the deck at the end of each simulated day, averaged
+// over the days, and the sum kAfterDays after the last card (in words of the whole deck).
+struct Score {
+    double average = 0;
+    double later = 0;
+    double total() const { return average + later; }
+};
+Score simulate(const Situation& situation, const scheduler::Plan& plan);
+
+struct Choice {
+    scheduler::Plan plan;
+    Score score;
+    // The family's fixed members as the simulation scores them.
+    Score deckOrder, deckOrderRelearning, depthFirst;
+    int members = 0; // members simulated
+};
+// The best member: the fixed ones first, then each number varied in turn while that keeps more.
+// cancelled (may be empty) stops the search, the best so far kept.
+Choice choosePlan(const Situation& situation, const std::function<bool()>& cancelled = {});
+
+// The plan in plain Russian, for the learner.
+QString describe(const scheduler::Plan& plan);
+
+// The learner's cards a day: the gradings of the last two weeks (or of the days since the first
+// one), at most what the card interval allows in 16 hours; the interval's 8 hours a day when there
+// are none.
+double cardsPerDay(int gradings, double days, int minutesApart);
+
+} // namespace planner

@@ -1,0 +1,139 @@
+#include "bench/simlearners.h"
+#include "model/memory/fsrsfit.h"
+#include "model/memory/planner.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+using scheduler::Plan;
+using simulated::kDay;
+using simulated::kMinute;
+
+const qint64 kStart = QDateTime(QDate(2026, 1, 5), QTime(9, 0)).toMSecsSinceEpoch();
+
+// A learner's grades over some days of the order by memory as the program runs it: the plan
+// made each morning from the weights fitted to the grades so far (none at first: the defaults).
+// What the plan of the last morning is.
+struct Trial {
+    planner::Choice choice;
+    fsrs::Weights weights;
+};
+Trial learn(simulated::Family family, int words, int minutesApart, int days, quint32 seed) {
+    QRandomGenerator random(seed);
+    const auto truth = simulated::learnerOf(family, words, random);
+    QRandomGenerator draws(seed * 7 + 1);
+    std::vector<std::vector<std::pair<long long, bool>>> reviews(static_cast<size_t>(words));
+    std::vector<WordMemory> seen(static_cast<size_t>(words));
+    std::vector<bool> known(static_cast<size_t>(words), false);
+    fsrs::Model model;
+    Trial trial;
+    qint32 pos = -1;
+    for (int day = 0; day <= days; ++day) {
+        std::vector<fsrs::WordReviews> all;
+        int firstRemembered = 0;
+        for (const auto& word : reviews)
+            if (!word.empty()) {
+                all.push_back(fsrs::fromHistory(word));
+                firstRemembered += word.front().second;
+            }
+        model = fsrs::Model(fsrs::fitWeights(all).weights);
+        for (int i = 0; i < words; ++i) {
+            WordMemory m;
+            for (const auto& [at, remembered] : reviews[size_t(i)])
+                m = ReviewHistory::replay(m, at, remembered, model);
+            seen[size_t(i)] = m;
+        }
+        planner::Situation situation;
+        situation.weights = model.weights();
+        situation.now = kStart + day * kDay;
+        situation.minutesApart = minutesApart;
+        situation.cardsPerDay = planner::cardsPerDay(0, 1, minutesApart);
+        situation.firstRecall = all.empty() ? 0 : double(firstRemembered) / double(all.size());
+        for (int i = 0; i < words; ++i)
+            situation.words.push_back(
+                {known[size_t(i)] ? std::optional<WordMemory>(seen[size_t(i)]) : std::nullopt});
+        trial.choice = planner::choosePlan(situation);
+        trial.weights = model.weights();
+        if (day == days)
+            break;
+        for (qint64 t = 0; t < 8 * 60; t += minutesApart) {
+            const qint64 now = kStart + day * kDay + t * kMinute;
+            scheduler::Inputs in;
+            in.now = now;
+            in.newToday = 0;
+            for (int i = 0; i < words; ++i)
+                in.newToday += known[size_t(i)] && seen[size_t(i)].firstAt >= kStart + day * kDay;
+            in.last = pos;
+            in.plan = trial.choice.plan;
+            in.model = &model;
+            for (int i = 0; i < words; ++i)
+                in.words.push_back({known[size_t(i)] ? &seen[size_t(i)] : nullptr, 0, 0,
+                                    scheduler::exploresRelearning(QString::number(i))});
+            pos = scheduler::choose(in);
+            const bool remembered = draws.generateDouble() < truth->recall(pos, now);
+            truth->review(pos, now, remembered);
+            reviews[size_t(pos)].emplace_back(now, remembered);
+            seen[size_t(pos)] = ReviewHistory::replay(
+                known[size_t(pos)] ? seen[size_t(pos)] : WordMemory(), now, remembered, model);
+            known[size_t(pos)] = true;
+        }
+    }
+    return trial;
+}
+
+} // namespace
+
+// From its grades alone: no relearning for a learner whose memory fades as FSRS's flat curve says
+// (a second look the same day buys little there). Whatever the learner, the plan keeps at least
+// what each fixed member of the family keeps in the fitted model (plain deck order, deck order with
+// relearning, depth first).
+TEST(Planner, ThePlanFollowsTheLearnersGrades) {
+    for (const auto family : {simulated::Family::Fsrs, simulated::Family::Drill}) {
+        const Trial trial = learn(family, 300, 15, 14, 3);
+        const planner::Choice& c = trial.choice;
+        const std::string what = std::string(simulated::familyName(family)) + ": " +
+                                 planner::describe(c.plan).toStdString();
+        EXPECT_GE(c.score.total(), c.deckOrder.total()) << what;
+        EXPECT_GE(c.score.total(), c.deckOrderRelearning.total()) << what;
+        EXPECT_GE(c.score.total(), c.depthFirst.total()) << what;
+        EXPECT_GE(c.members, 3) << what;
+        if (family == simulated::Family::Fsrs) {
+            EXPECT_FALSE(c.plan.relearnNew) << what;
+            EXPECT_FALSE(c.plan.relearnLapses) << what;
+        }
+    }
+}
+
+// The plan is made again from the same situation to the same member (the same draws), and a
+// simulation of a deck with no words keeps nothing.
+TEST(Planner, TheSameSituationMakesTheSamePlan) {
+    planner::Situation s;
+    s.now = kStart;
+    for (int i = 0; i < 50; ++i)
+        s.words.push_back({});
+    const planner::Choice a = planner::choosePlan(s), b = planner::choosePlan(s);
+    EXPECT_EQ(a.plan, b.plan);
+    EXPECT_EQ(a.score.total(), b.score.total());
+    EXPECT_EQ(planner::simulate(planner::Situation(), a.plan).total(), 0);
+    // Cancelled at once: a fixed member, never a half-searched one.
+    const planner::Choice cut = planner::choosePlan(s, [] { return true; });
+    EXPECT_EQ(cut.members, 3);
+}
+
+TEST(Planner, CardsADayAndThePlanInWords) {
+    EXPECT_DOUBLE_EQ(planner::cardsPerDay(0, 5, 3), 160);      // none yet: 8 hours of the interval
+    EXPECT_DOUBLE_EQ(planner::cardsPerDay(700, 14, 3), 50);    // two weeks
+    EXPECT_DOUBLE_EQ(planner::cardsPerDay(100, 0.5, 3), 100);  // the first day counts whole
+    EXPECT_DOUBLE_EQ(planner::cardsPerDay(20000, 14, 1), 960); // 16 hours at most
+    EXPECT_EQ(planner::describe({0.75, true, true, 40}),
+              QStringLiteral("Новые слова: до 40 в день; повтор, когда память ниже 75%; "
+                             "ошибки — повтор через 10 минут"));
+    EXPECT_EQ(planner::describe(Plan::deckOrder(20)),
+              QStringLiteral("Новые слова: до 20 в день; повтор по кругу, давно не виденные "
+                             "первыми; ошибки — без повтора в тот же день"));
+    EXPECT_EQ(planner::describe({0.9, true, false, 10, Plan::Order::LeastRecent}),
+              QStringLiteral("Новые слова: до 10 в день; повтор, когда память ниже 90%, давно не "
+                             "виденные первыми; ошибки в новых словах — повтор через 10 минут"));
+}
