@@ -71,6 +71,7 @@ public:
     const ReviewHistory* history() const { return m_study.history(); }
     // The words' memories the order by memory goes by, by wordKey.
     const QHash<QString, WordMemory>& memories() const { return m_study.memories(); }
+    Study& study() { return m_study; }
     // A second start of the program or a tray click: the window comes up from wherever it is,
     // with the keyboard.
     void bringUp();

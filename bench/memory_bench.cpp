@@ -1,10 +1,12 @@
 // The order by memory, timed: choosing the next card among 10,000 words (goal: at most 1 ms), and
 // a history of 1,000,000 reviews made ready for a 10,000-word deck: opened and every word's
 // memory read (goal: at most 100 ms; the program does it after its first paint); a grading's row
-// and memory in one transaction against the former add-then-read-back.
+// and memory in one transaction against the former add-then-read-back; the weights fitted to
+// 100,000 reviews (goal: 1 s) and the plan chosen (goal: 300 ms).
 #include "bench/benchhistory.h"
 #include "model/memory/fsrsfit.h"
 #include "model/memory/history.h"
+#include "model/memory/planner.h"
 #include "model/memory/scheduler.h"
 
 #include <QDateTime>
@@ -83,6 +85,34 @@ void BM_ChooseNextAmong10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChooseNextAmong10000)->Unit(benchmark::kMillisecond);
+
+// The plan chosen (goal: at most 300 ms on its worker): for the 10,000-word deck at a card every
+// 3 minutes for 8 hours, and for a deck of 80 words at the highest rate the settings allow (a
+// card a minute for 16 hours), where the simulation has the most cards per word.
+void BM_PlanFor(benchmark::State& state) {
+    static const Deck deck;
+    const int words = int(state.range(0));
+    planner::Situation s;
+    s.now = deck.now;
+    s.minutesApart = int(state.range(1));
+    s.cardsPerDay = planner::cardsPerDay(state.range(1) == 1 ? 100000 : 0, 14, s.minutesApart);
+    // The words with a history first: the small deck is all known words.
+    for (int i = 0; i < words; ++i) {
+        const auto it = deck.memories.constFind(
+            wordKey(deck.words[size_t(i)].first, deck.words[size_t(i)].second));
+        s.words.push_back(
+            {it != deck.memories.cend() ? std::optional<WordMemory>(*it) : std::nullopt});
+    }
+    int members = 0;
+    for (auto _ : state)
+        members = planner::choosePlan(s).members;
+    state.SetLabel(QStringLiteral("%1 words, %2 cards a day, %3 plans simulated")
+                       .arg(words)
+                       .arg(s.cardsPerDay)
+                       .arg(members)
+                       .toStdString());
+}
+BENCHMARK(BM_PlanFor)->Args({kWords, 3})->Args({80, 1})->Unit(benchmark::kMillisecond);
 
 // 1,000,000 reviews of the deck's 10,000 words, written as another tool would (one transaction),
 // then opened once by the program so its memory table is current.

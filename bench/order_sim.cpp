@@ -19,7 +19,8 @@
 // learner's luck does not decide it.
 //
 // Usage: order_sim [seed] [learners per cell, default 6]. The last column is the plan the order
-// by memory chose on the first learner's last day.
+// by memory chose on the first learner's last day. SIM_DAYS and SIM_AFTER set the plan's
+// simulated days of cards and days after, to try other horizons.
 #include "bench/simlearners.h"
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
@@ -70,7 +71,8 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
     std::vector<bool> known(size_t(words), false);
     std::vector<bool> explores(static_cast<size_t>(words));
     for (int i = 0; i < words; ++i)
-        explores[size_t(i)] = scheduler::exploresRelearning(QString::number(i));
+        explores[size_t(i)] =
+            !std::getenv("SIM_NO_EXPLORE") && scheduler::exploresRelearning(QString::number(i));
     const qint64 start = QDateTime(QDate(2026, 1, 5), QTime(9, 0)).toMSecsSinceEpoch();
     qint32 pos = -1;
     int newToday = 0;
@@ -111,10 +113,15 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
             situation.minutesApart = minutesApart;
             situation.cardsPerDay = planner::cardsPerDay(0, 1, minutesApart);
             situation.firstRecall = all.empty() ? 0 : double(firstRemembered) / all.size();
+            if (const char* v = std::getenv("SIM_DAYS"))
+                situation.days = std::max(1, std::atoi(v));
+            if (const char* v = std::getenv("SIM_AFTER"))
+                situation.afterDays = std::max(0, std::atoi(v));
             for (int i = 0; i < words; ++i)
                 situation.words.push_back(
                     {known[size_t(i)] ? std::optional<WordMemory>(seen[size_t(i)]) : std::nullopt,
                      0, 0});
+            situation.kept = planner::keptAgainstModel(situation.weights, all);
             QElapsedTimer timer;
             timer.start();
             plan = planner::choosePlan(situation).plan;

@@ -10,6 +10,7 @@
 #include "dialogs/usetup.h"
 #include "dialogs/ustats.h"
 #include "model/deck/trainermodel.h"
+#include "model/study.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,30 +84,31 @@ void BM_StatsFiguresReady(benchmark::State& state) {
 }
 BENCHMARK(BM_StatsFiguresReady)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The options dialog over a deck of 20,000 words, every one with a history.
+// The options dialog over a deck of 20,000 words, every one with a history (the study holds
+// the memories, as for the main window), and the same deck without one.
 struct ListDeck {
     QTemporaryDir dir;
     QString path = history(dir, 20000, 100000);
-    ReviewHistory h;
-    QHash<QString, WordMemory> memories;
-    TrainerModel model;
+    Study study, plain;
     ListDeck() {
-        h.open(path);
-        memories = h.memories(); // as the main window keeps them
-        for (int i = 0; i < 20000; ++i) {
-            TDictRec w;
-            w.Kanji = kanjiOf(i);
-            w.Kana = kanaOf(i);
-            w.Translation = QStringLiteral("перевод %1").arg(i);
-            w.Attempts = i % 7;
-            w.Misses = i % 3;
-            model.Dict.Words.push_back(w);
+        for (Study* s : {&study, &plain}) {
+            TrainerModel& model = s->model();
+            for (int i = 0; i < 20000; ++i) {
+                TDictRec w;
+                w.Kanji = kanjiOf(i);
+                w.Kana = kanaOf(i);
+                w.Translation = QStringLiteral("перевод %1").arg(i);
+                w.Attempts = i % 7;
+                w.Misses = i % 3;
+                model.Dict.Words.push_back(w);
+            }
+            model.WordCount = 20000;
+            model.DeckLoaded = true;
+            model.rebuildActiveList();
         }
-        model.WordCount = 20000;
-        model.DeckLoaded = true;
-        model.rebuildActiveList();
-        model.history = &h;
-        model.memories = &memories;
+        study.setHistoryFile(path);
+        study.openHistory();
+        study.waitForPlanning();
     }
 };
 
@@ -116,33 +118,28 @@ ListDeck& listDeck() {
 }
 
 // The options dialog shown (which fills the list), again and again.
-void showTheList(benchmark::State& state, TrainerModel& model) {
-    TSetupForm form(model);
+void showTheList(benchmark::State& state, Study& study) {
+    TSetupForm form(study);
     TEditForm edit;
     form.EditForm = &edit;
     for (auto _ : state) {
         form.show();
-        benchmark::DoNotOptimize(form.DicList->topLevelItemCount());
+        benchmark::DoNotOptimize(form.DicList->model()->rowCount());
         state.PauseTiming();
         form.hide();
         state.ResumeTiming();
     }
 }
 
-// The list as the options show it, the memories lent by the main window.
+// The list as the options show it, with the words' memories.
 void BM_WordListOf20000(benchmark::State& state) {
-    showTheList(state, listDeck().model);
+    showTheList(state, listDeck().study);
 }
 BENCHMARK(BM_WordListOf20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same without a history: what the columns cost apart from reading the memories.
+// The same without a history: what the columns cost apart from the memories.
 void BM_WordListOf20000WithoutHistory(benchmark::State& state) {
-    ListDeck& deck = listDeck();
-    deck.model.history = nullptr;
-    deck.model.memories = nullptr;
-    showTheList(state, deck.model);
-    deck.model.history = &deck.h;
-    deck.model.memories = &deck.memories;
+    showTheList(state, listDeck().plain);
 }
 BENCHMARK(BM_WordListOf20000WithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -159,8 +156,8 @@ void BM_WordListOf20000Before(benchmark::State& state) {
         list.clear();
         list.setUpdatesEnabled(false);
         QList<QTreeWidgetItem*> rows;
-        rows.reserve(deck.model.WordCount);
-        for (const TDictRec& w : deck.model.Dict.Words) {
+        rows.reserve(deck.study.model().WordCount);
+        for (const TDictRec& w : deck.study.model().Dict.Words) {
             auto* item = new QTreeWidgetItem({w.Kanji, w.Kana, w.Translation});
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(0, w.Active ? Qt::Checked : Qt::Unchecked);

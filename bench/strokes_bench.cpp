@@ -2,9 +2,9 @@
 // with a cold cache against the same card from the cache, and (printed first) the spread over
 // every kanji of the code table with the pictures' sizes.
 #include "bench/ratioreporter.h"
+#include "hint/uhint.h"
 #include "strokes/kanjicodes.h"
 #include "strokes/kanjipictures.h"
-#include "hint/uhint.h"
 #include "strokes/renderer.h"
 #include "strokes/stroketable.h"
 #include "widgets/gifimage.h"

@@ -291,6 +291,7 @@ int printModel(QString historyPath) {
     situation.firstRecall = words.empty() ? 0 : double(firstRemembered) / double(words.size());
     situation.cardsPerDay =
         planner::cardsPerDay(recent, double(now - earliest) / kDayMs + 1, situation.minutesApart);
+    situation.kept = planner::keptAgainstModel(situation.weights, words);
     const planner::Choice choice = planner::choosePlan(situation);
     print(stdout, QStringLiteral("план (%1 слов, %2 карточек в день): %3\n")
                       .arg(words.size())

@@ -170,6 +170,7 @@ void Study::startPlanning(qint64 now) {
             situation.minutesApart = minutesApart;
             situation.cardsPerDay =
                 planner::cardsPerDay(recent, double(now - earliest) / kDayMs + 1, minutesApart);
+            situation.kept = planner::keptAgainstModel(situation.weights, words);
             situation.newPerDay = newPerDay;
             situation.newToday = scheduler::newWordsOn(memories, now);
             situation.firstRecall = words.empty() ? 0 : double(firstRemembered) / words.size();

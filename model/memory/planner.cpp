@@ -33,7 +33,10 @@ struct Prepared {
 Prepared prepare(const Situation& s) {
     Prepared p{s, fsrs::Model(s.weights), {}, 1, fsrs::dayOf(s.now), 0};
     const size_t n = s.words.size();
-    const size_t m = std::min(n, size_t(kSampleWords));
+    // A run looks at m words for each of its m * (cards a day / n) * days cards.
+    const double perWord = std::max(s.cardsPerDay, 1.0) / double(std::max<size_t>(n, 1));
+    const double affordable = std::sqrt(kWordVisits / kRuns / (perWord * std::max(s.days, 1)));
+    const size_t m = std::min({n, size_t(kSampleWords), size_t(std::max(affordable, 16.0))});
     p.scale = n > 0 ? double(m) / double(n) : 1;
     p.words.reserve(m);
     for (size_t k = 0; k < m; ++k) {
@@ -69,17 +72,24 @@ int onDay(double perDay, int d) {
     return int(std::floor(perDay * (d + 1)) - std::floor(perDay * d));
 }
 
-double recallOf(const Prepared& p, const SimWord& w, qint64 at) {
+// The learner's recall of a word at a moment of the model's day; on a later day than its last
+// review, as the learner keeps words against the model.
+double recallOf(const Prepared& p, const SimWord& w, qint64 at, qint64 day) {
     if (!w.known)
         return p.situation.firstRecall;
-    return p.model.retrievability(double(at - w.memory.lastAt) / double(kDayMs),
-                                  w.memory.state.stability);
+    const double r = p.model.retrievability(double(at - w.memory.lastAt) / double(kDayMs),
+                                            w.memory.state.stability);
+    if (day <= w.lastDay)
+        return r;
+    const Kept& kept = p.situation.kept;
+    return std::min(1.0,
+                    r * (w.memory.misses >= w.memory.reviews ? kept.neverRecalled : kept.recalled));
 }
 
-double sumOfRecall(const Prepared& p, const std::vector<SimWord>& words, qint64 at) {
+double sumOfRecall(const Prepared& p, const std::vector<SimWord>& words, qint64 at, qint64 day) {
     double sum = 0;
     for (const SimWord& w : words)
-        sum += recallOf(p, w, at);
+        sum += recallOf(p, w, at, day);
     return sum;
 }
 
@@ -100,7 +110,7 @@ Score simulate(const Prepared& p, const Plan& plan) {
         in.words.reserve(words.size());
         for (const SimWord& w : words)
             in.words.push_back({w.known ? &w.memory : nullptr, w.attempts, w.misses, false});
-        for (int d = 0; d < kDays; ++d) {
+        for (int d = 0; d < s.days; ++d) {
             const int today = onDay(cards, d);
             in.newPerDay = onDay(fresh, d);
             in.newToday = d == 0 ? int(std::lround(s.newToday * p.scale)) : 0;
@@ -113,8 +123,8 @@ Score simulate(const Prepared& p, const Plan& plan) {
                 if (pos < 0)
                     break;
                 SimWord& w = words[size_t(pos)];
-                const bool remembered = draws.next() < recallOf(p, w, at);
                 const qint64 day = p.today + d;
+                const bool remembered = draws.next() < recallOf(p, w, at, day);
                 const fsrs::Grade grade = remembered ? fsrs::Good : fsrs::Again;
                 WordMemory& m = w.memory;
                 m.state = p.model.next(w.known ? m.state : fsrs::State(),
@@ -132,9 +142,12 @@ Score simulate(const Prepared& p, const Plan& plan) {
                 w.lastDay = day;
                 in.last = pos;
             }
-            score.average += sumOfRecall(p, words, dayStart + kDayMs - 1) / kDays;
+            // The evening, as the next day begins.
+            score.average +=
+                sumOfRecall(p, words, dayStart + kDayMs - 1, p.today + d + 1) / std::max(s.days, 1);
         }
-        score.later += sumOfRecall(p, words, s.now + (kDays + kAfterDays) * kDayMs);
+        score.later += sumOfRecall(p, words, s.now + qint64(s.days + s.afterDays) * kDayMs,
+                                   p.today + s.days + s.afterDays);
     }
     score.average /= kRuns * p.scale;
     score.later /= kRuns * p.scale;
@@ -147,11 +160,38 @@ Score simulate(const Situation& situation, const Plan& plan) {
     return simulate(prepare(situation), plan);
 }
 
+Kept keptAgainstModel(const fsrs::Weights& weights, const std::vector<fsrs::WordReviews>& words) {
+    // A few reviews' worth of "as predicted" in each share.
+    constexpr double kPrior = 5;
+    const fsrs::Curve<double> curve(weights);
+    double remembered[2] = {kPrior, kPrior}, predicted[2] = {kPrior, kPrior};
+    int checks[2] = {0, 0};
+    for (const fsrs::WordReviews& word : words) {
+        fsrs::StateOf<double> state;
+        bool everRemembered = false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const fsrs::ReviewStep& step = word[i];
+            if (i > 0 && step.elapsedDays > 0) {
+                const int k = everRemembered ? 1 : 0;
+                predicted[k] += curve.recall(double(step.elapsedDays), state.stability);
+                remembered[k] += step.grade > 1 ? 1 : 0;
+                ++checks[k];
+            }
+            state =
+                fsrs::nextState(weights, curve, state, i == 0 ? 0 : step.elapsedDays, step.grade);
+            everRemembered = everRemembered || step.grade > 1;
+        }
+    }
+    return {remembered[0] / predicted[0], remembered[1] / predicted[1], checks[0], checks[1]};
+}
+
 Choice choosePlan(const Situation& situation, const std::function<bool()>& cancelled) {
     const Prepared prepared = prepare(situation);
     const int allowance = std::max(1, situation.newPerDay);
     Choice choice;
     std::vector<Plan> tried;
+    const bool explores =
+        std::min(situation.kept.neverRecalledChecks, situation.kept.recalledChecks) < kExploreUntil;
     const auto score = [&](const Plan& plan) {
         tried.push_back(plan);
         ++choice.members;
@@ -191,12 +231,16 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
     dimensions.push_back(
         [](Plan& p, int k) { p.order = k ? Plan::Order::LeastRecent : Plan::Order::LowestRecall; });
     sizes.push_back(2);
+    const auto explored = [&] {
+        choice.plan.explores = explores;
+        return choice;
+    };
     for (int pass = 0; pass < 2; ++pass) {
         bool better = false;
         for (size_t d = 0; d < dimensions.size(); ++d)
             for (int k = 0; k < sizes[d]; ++k) {
                 if (cancelled && cancelled())
-                    return choice;
+                    return explored();
                 Plan plan = choice.plan;
                 dimensions[d](plan, k);
                 if (std::find(tried.cbegin(), tried.cend(), plan) != tried.cend())
@@ -211,7 +255,7 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
         if (!better)
             break;
     }
-    return choice;
+    return explored();
 }
 
 QString describe(const Plan& plan) {
@@ -234,7 +278,9 @@ QString describe(const Plan& plan) {
         misses = QStringLiteral("забытые слова — повтор через 10 минут");
     else
         misses = QStringLiteral("ошибки — без повтора в тот же день");
-    return fresh + QStringLiteral("; ") + review + QStringLiteral("; ") + misses;
+    return fresh + QStringLiteral("; ") + review + QStringLiteral("; ") + misses +
+           (plan.explores ? QStringLiteral(" (у каждого десятого слова — наоборот, для проверки)")
+                          : QString());
 }
 
 double cardsPerDay(int gradings, double days, int minutesApart) {

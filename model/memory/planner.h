@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/memory/fsrsfit.h"
 #include "model/memory/scheduler.h"
 
 #include <QString>
@@ -11,6 +12,35 @@
 // the most words in the learner's memory, found by simulating the learner as the fitted model
 // has them, from the words' present memories and at the learner's own card rate.
 namespace planner {
+
+// Days of cards simulated, then days without before the last look.
+constexpr int kDays = 21;
+constexpr int kAfterDays = 28;
+// Larger decks are simulated on an even sample of their words, with the cards and the new words
+// a day scaled to it; fewer words still when the cards are many for the words, so that a member's
+// simulation looks at no more than kWordVisits words over all its cards.
+constexpr int kSampleWords = 1000;
+constexpr double kWordVisits = 1.5e6;
+// Runs of the learner's chance per member (the same draws for every member).
+constexpr int kRuns = 3;
+
+// What the fitted model cannot say of this learner: on reviews on a later day than the one
+// before, the share remembered against the recall predicted, for words not yet once remembered
+// and for the others (1: as predicted). The model's curve has a floor a learner may fall far
+// below until a word is first recalled (and a second look the same day then pays); the
+// simulation scales its recall by these.
+struct Kept {
+    double neverRecalled = 1;
+    double recalled = 1;
+    int neverRecalledChecks = 0; // the reviews each share is reckoned from
+    int recalledChecks = 0;
+};
+// The few words that explore relearn against the plan until each share is reckoned from this many
+// reviews.
+constexpr int kExploreUntil = 100;
+// Reckoned with the weights over the words' reviews, each share pulled toward 1 by a few
+// reviews' worth so that a handful decides nothing.
+Kept keptAgainstModel(const fsrs::Weights& weights, const std::vector<fsrs::WordReviews>& words);
 
 // What the simulation starts from.
 struct Situation {
@@ -27,16 +57,10 @@ struct Situation {
     int newPerDay = scheduler::kDefaultNewPerDay; // the settings' allowance
     int newToday = 0;
     double firstRecall = 0; // the share of first meetings remembered
+    Kept kept;
+    int days = kDays;
+    int afterDays = kAfterDays;
 };
-
-// Days of cards simulated, then days without before the last look.
-constexpr int kDays = 21;
-constexpr int kAfterDays = 28;
-// Larger decks are simulated on an even sample of their words, with the cards and the new words
-// a day scaled to it.
-constexpr int kSampleWords = 160;
-// Runs of the learner's chance per member (the same draws for every member).
-constexpr int kRuns = 3;
 
 // What a member keeps: the sum of recall over the deck at the end of each simulated day, averaged
 // over the days, and the sum kAfterDays after the last card (in words of the whole deck).

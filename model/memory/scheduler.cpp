@@ -52,8 +52,9 @@ qint32 choose(const Inputs& in) {
         const WordMemory& m = *w.memory;
         const qint64 since = in.now - m.lastAt;
         const bool firstMeetings = m.misses >= m.reviews;
-        const bool relearns = !m.lastRemembered &&
-                              (firstMeetings ? plan.relearnNew : plan.relearnLapses) != w.explores;
+        const bool relearns =
+            !m.lastRemembered &&
+            (firstMeetings ? plan.relearnNew : plan.relearnLapses) != (w.explores && plan.explores);
         if (relearns && since < kRelearnWindowMs) {
             if (since >= kRelearnAfterMs)
                 relearn.offer(i, -double(m.lastAt));

@@ -35,6 +35,9 @@ struct Plan {
     int newPerDay = kDefaultNewPerDay;
     // Among due words, and among the rest when none is due and no new word may come.
     Order order = Order::LowestRecall;
+    // The few words that explore relearn against the plan, while the grades have yet to show
+    // what a second look the same day is worth.
+    bool explores = true;
     friend bool operator==(const Plan&, const Plan&) = default;
 
     static Plan depthFirst(int newPerDay) { return {0.9, true, true, newPerDay}; }

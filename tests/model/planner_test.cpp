@@ -54,6 +54,7 @@ Trial learn(simulated::Family family, int words, int minutesApart, int days, qui
         for (int i = 0; i < words; ++i)
             situation.words.push_back(
                 {known[size_t(i)] ? std::optional<WordMemory>(seen[size_t(i)]) : std::nullopt});
+        situation.kept = planner::keptAgainstModel(situation.weights, all);
         trial.choice = planner::choosePlan(situation);
         trial.weights = model.weights();
         if (day == days)
@@ -127,13 +128,14 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(700, 14, 3), 50);    // two weeks
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(100, 0.5, 3), 100);  // the first day counts whole
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(20000, 14, 1), 960); // 16 hours at most
-    EXPECT_EQ(planner::describe({0.75, true, true, 40}),
+    EXPECT_EQ(planner::describe({0.75, true, true, 40, Plan::Order::LowestRecall, false}),
               QStringLiteral("Новые слова: до 40 в день; повтор, когда память ниже 75%; "
                              "ошибки — повтор через 10 минут"));
     EXPECT_EQ(planner::describe(Plan::deckOrder(20)),
               QStringLiteral("Новые слова: до 20 в день; повтор по кругу, давно не виденные "
-                             "первыми; ошибки — без повтора в тот же день"));
-    EXPECT_EQ(planner::describe({0.9, true, false, 10, Plan::Order::LeastRecent}),
+                             "первыми; ошибки — без повтора в тот же день (у каждого десятого "
+                             "слова — наоборот, для проверки)"));
+    EXPECT_EQ(planner::describe({0.9, true, false, 10, Plan::Order::LeastRecent, false}),
               QStringLiteral("Новые слова: до 10 в день; повтор, когда память ниже 90%, давно не "
                              "виденные первыми; ошибки в новых словах — повтор через 10 минут"));
 }
