@@ -20,7 +20,7 @@
 //
 // Usage: order_sim [seed] [learners per cell, default 6]. The last column is the plan the order
 // by memory chose on the first learner's last day. SIM_DAYS and SIM_AFTER set the plan's
-// simulated days of cards and days after, to try other horizons.
+// simulated days of cards and days after, to try other horizons; SIM_FAMILY one family alone.
 #include "bench/simlearners.h"
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
     bool allCells = true;
     double longestPlan = 0;
     for (const Family family : {Family::Fsrs, Family::Exponential, Family::Drill}) {
+        // SIM_FAMILY=FSRS, exponential or drill: that family alone.
+        if (const char* only = std::getenv("SIM_FAMILY");
+            only && std::strcmp(only, familyName(family)) != 0)
+            continue;
         double fitted = 0, defaults = 0;
         int runs = 0;
         for (const int words : {300, 2000})

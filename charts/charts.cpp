@@ -168,7 +168,7 @@ QWidget* calibration(const stats::Summary& s, QWidget* parent) {
             continue;
         *predicted << 100 * bin.predicted / bin.count;
         *remembered << 100.0 * bin.remembered / bin.count;
-        x->append(QStringLiteral("%1–%2%\n(%3)").arg(i * 10).arg(i * 10 + 10).arg(bin.count));
+        x->append(QStringLiteral("%1–%2%<br>(%3)").arg(i * 10).arg(i * 10 + 10).arg(bin.count));
     }
     auto* series = new QBarSeries;
     series->append(predicted);

@@ -70,7 +70,7 @@ TStatsForm::TStatsForm(StatsSource source, QWidget* parent)
     : QDialog(parent), m_source(std::move(source)) {
     setObjectName(QStringLiteral("StatsForm"));
     setWindowTitle(QStringLiteral("Статистика"));
-    resize(640, 480);
+    resize(780, 520);
     auto* layout = new QVBoxLayout(this);
 
     auto* periodRow = new QHBoxLayout;
@@ -240,7 +240,7 @@ QWidget* TStatsForm::makePlot(int tab) {
 QWidget* TStatsForm::modelPage(const charts::ChartMaker* maker, const QString& why) {
     auto* page = new QWidget(Pages[ModelTab]);
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(6, 6, 6, 0);
     const stats::Summary& s = m_summary;
     FitLab = new QLabel(page);
     FitLab->setObjectName(QStringLiteral("FitLab"));

@@ -406,6 +406,13 @@ void Study::adoptDeck(TrainerModel::ReadDeck&& read, const QString& path) {
     deckLoaded();
     m_model.Dictionary = path;
     tell(Change::Settings);
+    // The plan is for the deck's words.
+    replan();
+}
+
+void Study::replan() {
+    if (m_history)
+        startPlanning(m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch());
 }
 
 void Study::wordsChanged() {
@@ -530,6 +537,9 @@ ImportDone Study::applyImport(const ImportPreview& preview) {
         done.reviewsAdded = written.reviewsAdded;
         done.error = written.error;
         reloadMemories();
+        // The reviews brought in count for the fit and the plan.
+        if (done.reviewsAdded > 0)
+            replan();
     }
     return done;
 }
@@ -565,6 +575,8 @@ QFuture<ImportDone> Study::addReviewsInBackground(std::vector<Review> reviews,
            })
         .then(this, [this](ImportDone done) {
             reloadMemories();
+            if (done.reviewsAdded > 0)
+                replan();
             return done;
         });
 }

@@ -196,6 +196,8 @@ private:
     // Fits the weights on a worker when the history has enough new reviews for a fit, then
     // chooses the plan there.
     void startPlanning(qint64 now);
+    // The same now, by the study's clock (a plan under way is let finish).
+    void replan();
     struct Planned {
         std::optional<StoredFit> fit;
         std::optional<planner::Choice> choice;

@@ -168,6 +168,9 @@ TEST_F(StudyFixture, APackageImportAddsWordsAndReviewsOnceAndTheNextCardSeesThem
     model.NewPerDay = 0;
     study.next(kNoon);
     EXPECT_EQ(onCard(), s("猫"));
+    // The reviews brought in are planned for at once (a fit needs more than these).
+    study.waitForPlanning();
+    EXPECT_TRUE(study.planChoice());
 }
 
 TEST_F(StudyFixture, ARenameCarriesTheReviewsAndAnEditKeepsThem) {
