@@ -62,7 +62,7 @@ struct Result {
 Result run(Order order, Family family, int words, int minutesApart, quint32 seed) {
     QRandomGenerator random(seed);
     const std::unique_ptr<Learner> truth = learnerOf(family, words, random);
-    std::vector<std::vector<std::pair<long long, bool>>> reviews(static_cast<size_t>(words));
+    Reviews reviews(static_cast<size_t>(words));
     // Missed words waiting to come back (deck order with relearning): word -> when missed.
     std::vector<qint64> missedAt(size_t(words), -1);
     qint32 deckPos = -1;
@@ -87,42 +87,23 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
         if (order == Order::Memory) {
             // The morning: a fit when enough came since the last, the memories replayed with it,
             // the plan made.
-            std::vector<fsrs::WordReviews> all;
-            int seenTwice = 0, firstRemembered = 0;
-            for (const auto& word : reviews)
-                if (!word.empty()) {
-                    all.push_back(fsrs::fromHistory(word));
-                    seenTwice += word.size() >= 2;
-                    firstRemembered += word.front().second;
-                }
+            const std::vector<fsrs::WordReviews> all = forTheFit(reviews);
+            int seenTwice = 0;
+            for (const fsrs::WordReviews& word : all)
+                seenTwice += word.size() >= 2;
             const int targets = fsrs::laterDayReviews(all);
             if (seenTwice >= 8 &&
                 (fittedTargets < 0 ||
                  targets >= fittedTargets + std::max(64, int(fittedTargets * 0.1)))) {
                 model = fsrs::Model(fsrs::fitWeights(all).weights);
                 fittedTargets = targets;
-                for (int i = 0; i < words; ++i) {
-                    WordMemory m;
-                    for (const auto& [at, remembered] : reviews[size_t(i)])
-                        m = ReviewHistory::replay(m, at, remembered, model);
-                    seen[size_t(i)] = m;
-                }
             }
-            planner::Situation situation;
-            situation.weights = model.weights();
-            situation.now = start + day * kDay;
-            situation.minutesApart = minutesApart;
-            situation.cardsPerDay = planner::cardsPerDay(0, 1, minutesApart);
-            situation.firstRecall = all.empty() ? 0 : double(firstRemembered) / all.size();
+            planner::Situation situation =
+                morning(reviews, all, model, start + day * kDay, minutesApart, seen);
             if (const char* v = std::getenv("SIM_DAYS"))
                 situation.days = std::max(1, std::atoi(v));
             if (const char* v = std::getenv("SIM_AFTER"))
                 situation.afterDays = std::max(0, std::atoi(v));
-            for (int i = 0; i < words; ++i)
-                situation.words.push_back(
-                    {known[size_t(i)] ? std::optional<WordMemory>(seen[size_t(i)]) : std::nullopt,
-                     0, 0});
-            situation.kept = planner::keptAgainstModel(situation.weights, all);
             QElapsedTimer timer;
             timer.start();
             plan = planner::choosePlan(situation).plan;

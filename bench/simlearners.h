@@ -4,10 +4,13 @@
 // (bench/order_sim) and tested on them. Each card is graded by drawing from the learner's true
 // recall.
 #include "model/memory/fsrs.h"
+#include "model/memory/history.h"
+#include "model/memory/planner.h"
 
 #include <QRandomGenerator>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace simulated {
@@ -63,40 +66,13 @@ private:
     std::vector<qint64> m_at;
 };
 
+// Exponential forgetting with per-word half-lives that grow most when the word was nearly
+// forgotten. As a drill learner: the same once a word has been recalled; before that only a tenth
+// of the half-life, until it is first recalled (even ten minutes after a miss).
 class ExponentialLearner : public Learner {
 public:
-    ExponentialLearner(int words, QRandomGenerator& random)
-        : m_halfLife(size_t(words)), m_at(size_t(words), -1) {
-        const double learner = lognormal(random, 0.4);
-        for (int i = 0; i < words; ++i)
-            m_halfLife[size_t(i)] = 1.0 * learner * lognormal(random, 0.5); // days
-    }
-    double recall(int word, qint64 now) const override {
-        if (m_at[size_t(word)] < 0)
-            return 0;
-        return std::exp2(-double(now - m_at[size_t(word)]) / kDay / m_halfLife[size_t(word)]);
-    }
-    void review(int word, qint64 now, bool remembered) override {
-        double& h = m_halfLife[size_t(word)];
-        if (m_at[size_t(word)] >= 0) {
-            const double p = recall(word, now);
-            // Nearly forgotten and still remembered: the half-life grows most.
-            h = remembered ? h * (1 + 3 * (1 - p)) : std::max(0.05, h * 0.7);
-        }
-        m_at[size_t(word)] = now;
-    }
-
-private:
-    std::vector<double> m_halfLife;
-    std::vector<qint64> m_at;
-};
-
-// A drill learner: exponential forgetting as above once a word has been recalled; before that only
-// a tenth of the half-life.
-class DrillLearner : public Learner {
-public:
-    DrillLearner(int words, QRandomGenerator& random)
-        : m_halfLife(size_t(words)), m_at(size_t(words), -1), m_recalled(size_t(words), false) {
+    ExponentialLearner(int words, QRandomGenerator& random, bool drill = false)
+        : m_halfLife(size_t(words)), m_at(size_t(words), -1), m_recalled(size_t(words), !drill) {
         const double learner = lognormal(random, 0.4);
         for (int i = 0; i < words; ++i)
             m_halfLife[size_t(i)] = 1.0 * learner * lognormal(random, 0.5); // days
@@ -111,6 +87,7 @@ public:
         double& h = m_halfLife[size_t(word)];
         if (m_at[size_t(word)] >= 0 && m_recalled[size_t(word)]) {
             const double p = recall(word, now);
+            // Nearly forgotten and still remembered: the half-life grows most.
             h = remembered ? h * (1 + 3 * (1 - p)) : std::max(0.05, h * 0.7);
         }
         if (remembered)
@@ -124,6 +101,11 @@ private:
     std::vector<bool> m_recalled;
 };
 
+class DrillLearner : public ExponentialLearner {
+public:
+    DrillLearner(int words, QRandomGenerator& random) : ExponentialLearner(words, random, true) {}
+};
+
 enum class Family { Fsrs, Exponential, Drill };
 inline const char* familyName(Family f) {
     return f == Family::Fsrs ? "FSRS" : f == Family::Exponential ? "exponential" : "drill";
@@ -135,6 +117,38 @@ inline std::unique_ptr<Learner> learnerOf(Family family, int words, QRandomGener
     if (family == Family::Exponential)
         return std::make_unique<ExponentialLearner>(words, random);
     return std::make_unique<DrillLearner>(words, random);
+}
+
+using Reviews = std::vector<std::vector<std::pair<long long, bool>>>; // each word's, in order
+
+// Each reviewed word's reviews as the fit reads them.
+inline std::vector<fsrs::WordReviews> forTheFit(const Reviews& reviews) {
+    std::vector<fsrs::WordReviews> all;
+    for (const auto& word : reviews)
+        if (!word.empty())
+            all.push_back(fsrs::fromHistory(word));
+    return all;
+}
+
+// The morning of the order by memory as the program has it: every word's memory replayed with the
+// model into seen (known: reviewed at all), and the situation the plan is made from.
+inline planner::Situation morning(const Reviews& reviews, const std::vector<fsrs::WordReviews>& all,
+                                  const fsrs::Model& model, qint64 now, int minutesApart,
+                                  std::vector<WordMemory>& seen) {
+    planner::Situation situation;
+    situation.weights = model.weights();
+    situation.now = now;
+    situation.minutesApart = minutesApart;
+    for (size_t i = 0; i < reviews.size(); ++i) {
+        WordMemory m;
+        for (const auto& [at, remembered] : reviews[i])
+            m = ReviewHistory::replay(m, at, remembered, model);
+        seen[i] = m;
+        situation.words.push_back(
+            {reviews[i].empty() ? std::nullopt : std::optional<WordMemory>(m)});
+    }
+    planner::learnFrom(situation, all);
+    return situation;
 }
 
 } // namespace simulated

@@ -268,30 +268,17 @@ int printModel(QString historyPath) {
 
     // The plan for the history's words as the fitted learner would keep them from now, at the
     // card rate of the last two weeks.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    constexpr qint64 kDayMs = 24LL * 3600 * 1000;
     const fsrs::Model model(fit.weights);
     planner::Situation situation;
     situation.weights = fit.weights;
-    situation.now = now;
-    int recent = 0, firstRemembered = 0;
-    qint64 earliest = now;
+    situation.now = QDateTime::currentMSecsSinceEpoch();
     for (const fsrs::WordReviews& word : words) {
-        firstRemembered += word.front().grade > 1 ? 1 : 0;
         WordMemory m;
-        for (const fsrs::ReviewStep& r : word) {
+        for (const fsrs::ReviewStep& r : word)
             m = ReviewHistory::replay(m, r.order, r.grade > 1, model);
-            if (r.order >= now - 14 * kDayMs && r.order <= now) {
-                ++recent;
-                earliest = std::min<qint64>(earliest, r.order);
-            }
-        }
         situation.words.push_back({m});
     }
-    situation.firstRecall = words.empty() ? 0 : double(firstRemembered) / double(words.size());
-    situation.cardsPerDay =
-        planner::cardsPerDay(recent, double(now - earliest) / kDayMs + 1, situation.minutesApart);
-    situation.kept = planner::keptAgainstModel(situation.weights, words);
+    planner::learnFrom(situation, words);
     const planner::Choice choice = planner::choosePlan(situation);
     print(stdout, QStringLiteral("план (%1 слов, %2 карточек в день): %3\n")
                       .arg(words.size())

@@ -225,7 +225,10 @@ QWidget* TStatsForm::makePlot(int tab) {
                                 : tab == KnownTab    ? charts::Chart::Known
                                 : tab == ForecastTab ? charts::Chart::Forecast
                                                      : charts::Chart::Holds;
-    QWidget* plot = maker->make(chart, m_summary, page);
+    return offerSaving(maker->make(chart, m_summary, page), tab);
+}
+
+QWidget* TStatsForm::offerSaving(QWidget* plot, int tab) {
     plot->setObjectName(QStringLiteral("Plot%1").arg(tab));
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& at) {
@@ -259,21 +262,10 @@ QWidget* TStatsForm::modelPage(const charts::ChartMaker* maker, const QString& w
             : QStringLiteral("План повторений: %1").arg(m_source.plan));
     layout->addWidget(FitLab);
     layout->addWidget(PlanLab);
-    QWidget* plot = nullptr;
-    if (!maker) {
-        plot = centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page);
-    } else {
-        plot = maker->make(charts::Chart::Calibration, s, page);
-        plot->setObjectName(QStringLiteral("Plot%1").arg(ModelTab));
-        plot->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(plot, &QWidget::customContextMenuRequested, this, [this, plot](const QPoint& at) {
-            QMenu menu(this);
-            QAction* save = menu.addAction(QStringLiteral("Сохранить изображение…"));
-            if (menu.exec(plot->mapToGlobal(at)) == save)
-                savePlot(plot);
-        });
-    }
-    layout->addWidget(plot, 1);
+    layout->addWidget(maker
+                          ? offerSaving(maker->make(charts::Chart::Calibration, s, page), ModelTab)
+                          : centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page),
+                      1);
     return page;
 }
 

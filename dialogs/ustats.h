@@ -61,6 +61,8 @@ private:
     void showToday();
     QWidget* makePlot(int tab);
     QWidget* modelPage(const charts::ChartMaker* maker, const QString& why);
+    // The plot named for its tab, saved by its context menu.
+    QWidget* offerSaving(QWidget* plot, int tab);
 
     StatsSource m_source;
     stats::Summary m_summary;

@@ -141,20 +141,6 @@ void Study::startPlanning(qint64 now) {
                     planned.fit = made;
             }
 
-            // The learner's card rate over the last two weeks, and how often a first meeting
-            // was remembered.
-            constexpr qint64 kDayMs = 24LL * 3600 * 1000;
-            const qint64 since = now - 14 * kDayMs;
-            qint64 earliest = now;
-            int recent = 0, firstRemembered = 0;
-            for (const fsrs::WordReviews& w : words) {
-                firstRemembered += w.front().grade > 1 ? 1 : 0;
-                for (const fsrs::ReviewStep& r : w)
-                    if (r.order >= since && r.order <= now) {
-                        ++recent;
-                        earliest = std::min(earliest, qint64(r.order));
-                    }
-            }
             planner::Situation situation;
             if (planned.fit)
                 situation.weights = planned.fit->weights;
@@ -168,12 +154,9 @@ void Study::startPlanning(qint64 now) {
             }
             situation.now = now;
             situation.minutesApart = minutesApart;
-            situation.cardsPerDay =
-                planner::cardsPerDay(recent, double(now - earliest) / kDayMs + 1, minutesApart);
-            situation.kept = planner::keptAgainstModel(situation.weights, words);
             situation.newPerDay = newPerDay;
             situation.newToday = scheduler::newWordsOn(memories, now);
-            situation.firstRecall = words.empty() ? 0 : double(firstRemembered) / words.size();
+            planner::learnFrom(situation, words);
             planned.cardsPerDay = situation.cardsPerDay;
             planned.choice = planner::choosePlan(situation, cancelled);
             return planned;

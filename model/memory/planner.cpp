@@ -283,6 +283,34 @@ QString describe(const Plan& plan) {
                           : QString());
 }
 
+void learnFrom(Situation& s, const std::vector<fsrs::WordReviews>& words) {
+    // The whole days of the last two weeks before today, from the first with a grading; today's
+    // gradings alone while there are none before.
+    const qint64 today = fsrs::dayOf(s.now);
+    qint64 firstDay = today;
+    int past = 0, ofToday = 0, firstRemembered = 0;
+    for (const fsrs::WordReviews& w : words) {
+        if (w.empty())
+            continue;
+        firstRemembered += w.front().grade > 1 ? 1 : 0;
+        for (const fsrs::ReviewStep& r : w) {
+            if (r.order < s.now - 15 * kDayMs || r.order > s.now)
+                continue;
+            const qint64 day = fsrs::dayOf(r.order);
+            if (day == today) {
+                ++ofToday;
+            } else if (day >= today - 14) {
+                ++past;
+                firstDay = std::min(firstDay, day);
+            }
+        }
+    }
+    s.firstRecall = words.empty() ? 0 : double(firstRemembered) / double(words.size());
+    s.cardsPerDay = past > 0 ? cardsPerDay(past, double(today - firstDay), s.minutesApart)
+                             : cardsPerDay(ofToday, 1, s.minutesApart);
+    s.kept = keptAgainstModel(s.weights, words);
+}
+
 double cardsPerDay(int gradings, double days, int minutesApart) {
     const int apart = std::max(1, minutesApart);
     if (gradings <= 0)

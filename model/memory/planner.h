@@ -85,6 +85,11 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
 // The plan in plain Russian, for the learner.
 QString describe(const scheduler::Plan& plan);
 
+// What the history's reviews tell the plan of the learner, by the situation's weights, time and
+// card interval: the share of first meetings remembered, the cards a day (cardsPerDay below) and
+// how they keep words against the weights (keptAgainstModel).
+void learnFrom(Situation& situation, const std::vector<fsrs::WordReviews>& words);
+
 // The learner's cards a day: the gradings of the last two weeks (or of the days since the first
 // one), at most what the card interval allows in 16 hours; the interval's 8 hours a day when there
 // are none.

@@ -24,37 +24,17 @@ Trial learn(simulated::Family family, int words, int minutesApart, int days, qui
     QRandomGenerator random(seed);
     const auto truth = simulated::learnerOf(family, words, random);
     QRandomGenerator draws(seed * 7 + 1);
-    std::vector<std::vector<std::pair<long long, bool>>> reviews(static_cast<size_t>(words));
+    simulated::Reviews reviews(static_cast<size_t>(words));
     std::vector<WordMemory> seen(static_cast<size_t>(words));
     std::vector<bool> known(static_cast<size_t>(words), false);
     fsrs::Model model;
     Trial trial;
     qint32 pos = -1;
     for (int day = 0; day <= days; ++day) {
-        std::vector<fsrs::WordReviews> all;
-        int firstRemembered = 0;
-        for (const auto& word : reviews)
-            if (!word.empty()) {
-                all.push_back(fsrs::fromHistory(word));
-                firstRemembered += word.front().second;
-            }
+        const std::vector<fsrs::WordReviews> all = simulated::forTheFit(reviews);
         model = fsrs::Model(fsrs::fitWeights(all).weights);
-        for (int i = 0; i < words; ++i) {
-            WordMemory m;
-            for (const auto& [at, remembered] : reviews[size_t(i)])
-                m = ReviewHistory::replay(m, at, remembered, model);
-            seen[size_t(i)] = m;
-        }
-        planner::Situation situation;
-        situation.weights = model.weights();
-        situation.now = kStart + day * kDay;
-        situation.minutesApart = minutesApart;
-        situation.cardsPerDay = planner::cardsPerDay(0, 1, minutesApart);
-        situation.firstRecall = all.empty() ? 0 : double(firstRemembered) / double(all.size());
-        for (int i = 0; i < words; ++i)
-            situation.words.push_back(
-                {known[size_t(i)] ? std::optional<WordMemory>(seen[size_t(i)]) : std::nullopt});
-        situation.kept = planner::keptAgainstModel(situation.weights, all);
+        const planner::Situation situation =
+            simulated::morning(reviews, all, model, kStart + day * kDay, minutesApart, seen);
         trial.choice = planner::choosePlan(situation);
         trial.weights = model.weights();
         if (day == days)
@@ -128,6 +108,25 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(700, 14, 3), 50);    // two weeks
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(100, 0.5, 3), 100);  // the first day counts whole
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(20000, 14, 1), 960); // 16 hours at most
+    // From the history: the whole days before today from the first with a grading (30 a day on
+    // three days, whatever today brought so far); today's alone while there are none before.
+    planner::Situation s;
+    s.now = kStart + 20 * kDay; // 9:00
+    s.minutesApart = 3;
+    std::vector<fsrs::WordReviews> words(1);
+    for (int day = 3; day >= 1; --day)
+        for (int card = 0; card < 30; ++card)
+            words[0].push_back({day == 3 && card == 0 ? 0 : 1, card % 3 ? 3 : 1,
+                                kStart + (20 - day) * kDay + card * kMinute});
+    words.push_back({{0, 3, s.now - 5 * kMinute}});
+    planner::learnFrom(s, words);
+    EXPECT_DOUBLE_EQ(s.cardsPerDay, 30);
+    EXPECT_DOUBLE_EQ(s.firstRecall, 0.5); // the first word's first card missed, the second's not
+    planner::Situation first;
+    first.now = s.now;
+    first.minutesApart = 3;
+    planner::learnFrom(first, {{{0, 3, s.now - 5 * kMinute}, {0, 1, s.now - kMinute}}});
+    EXPECT_DOUBLE_EQ(first.cardsPerDay, 2);
     EXPECT_EQ(planner::describe({0.75, true, true, 40, Plan::Order::LowestRecall, false}),
               QStringLiteral("Новые слова: до 40 в день; повтор, когда память ниже 75%; "
                              "ошибки — повтор через 10 минут"));
@@ -138,4 +137,29 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     EXPECT_EQ(planner::describe({0.9, true, false, 10, Plan::Order::LeastRecent, false}),
               QStringLiteral("Новые слова: до 10 в день; повтор, когда память ниже 90%, давно не "
                              "виденные первыми; ошибки в новых словах — повтор через 10 минут"));
+}
+
+// What the learner keeps against the model on later days: words never remembered that are always
+// forgotten fall far below it; with no reviews of the others their share stays as predicted; a
+// handful of reviews moves a share little.
+TEST(Planner, WhatTheLearnerKeepsAgainstTheModel) {
+    std::vector<fsrs::WordReviews> forgetting(50, {{0, 1, 0}, {2, 1, 1}, {3, 1, 2}});
+    const planner::Kept kept = planner::keptAgainstModel(fsrs::defaultWeights(), forgetting);
+    EXPECT_EQ(kept.neverRecalledChecks, 100);
+    EXPECT_EQ(kept.recalledChecks, 0);
+    EXPECT_LT(kept.neverRecalled, 0.2);
+    EXPECT_DOUBLE_EQ(kept.recalled, 1);
+    const planner::Kept few =
+        planner::keptAgainstModel(fsrs::defaultWeights(), {{{0, 1, 0}, {2, 1, 1}}});
+    EXPECT_GT(few.neverRecalled, 0.8);
+    // Remembered words kept as the model says: near 1.
+    std::vector<fsrs::WordReviews> keeping;
+    const fsrs::Model model;
+    for (int k = 0; k < 400; ++k) {
+        fsrs::WordReviews w = {{0, 3, 0}};
+        const double p = model.retrievability(3, model.next({}, 0, fsrs::Good).stability);
+        w.push_back({3, (k % 100) < p * 100 ? 3 : 1, 1});
+        keeping.push_back(w);
+    }
+    EXPECT_NEAR(planner::keptAgainstModel(fsrs::defaultWeights(), keeping).recalled, 1, 0.05);
 }
