@@ -280,7 +280,7 @@ int printModel(QString historyPath) {
     }
     planner::learnFrom(situation, words);
     const planner::Choice choice = planner::choosePlan(situation);
-    print(stdout, QStringLiteral("план (%1 слов, %2 карточек в день): %3\n")
+    print(stdout, QStringLiteral("план (слов: %1, карточек в день: %2): %3\n")
                       .arg(words.size())
                       .arg(qRound(situation.cardsPerDay))
                       .arg(planner::describe(choice.plan)));

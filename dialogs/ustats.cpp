@@ -262,10 +262,20 @@ QWidget* TStatsForm::modelPage(const charts::ChartMaker* maker, const QString& w
             : QStringLiteral("План повторений: %1").arg(m_source.plan));
     layout->addWidget(FitLab);
     layout->addWidget(PlanLab);
-    layout->addWidget(maker
-                          ? offerSaving(maker->make(charts::Chart::Calibration, s, page), ModelTab)
-                          : centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page),
-                      1);
+    // The predictions are checked by reviews on a later day than the one before.
+    int checks = 0;
+    for (const stats::CalibrationBin& bin : s.calibration)
+        checks += bin.count;
+    QWidget* plot = nullptr;
+    if (!maker)
+        plot = centredLabel(QStringLiteral("Графики недоступны: %1").arg(why), page);
+    else if (checks == 0)
+        plot = centredLabel(QStringLiteral("Предсказания проверяются повторениями в другие дни: "
+                                           "их пока нет."),
+                            page);
+    else
+        plot = offerSaving(maker->make(charts::Chart::Calibration, s, page), ModelTab);
+    layout->addWidget(plot, 1);
     return page;
 }
 

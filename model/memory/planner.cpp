@@ -284,8 +284,8 @@ QString describe(const Plan& plan) {
 }
 
 void learnFrom(Situation& s, const std::vector<fsrs::WordReviews>& words) {
-    // The whole days of the last two weeks before today, from the first with a grading; today's
-    // gradings alone while there are none before.
+    // The whole days of the last two weeks before today, from the first with a grading; while
+    // there are none before, the interval's 8 hours a day unless today brought more already.
     const qint64 today = fsrs::dayOf(s.now);
     qint64 firstDay = today;
     int past = 0, ofToday = 0, firstRemembered = 0;
@@ -307,7 +307,8 @@ void learnFrom(Situation& s, const std::vector<fsrs::WordReviews>& words) {
     }
     s.firstRecall = words.empty() ? 0 : double(firstRemembered) / double(words.size());
     s.cardsPerDay = past > 0 ? cardsPerDay(past, double(today - firstDay), s.minutesApart)
-                             : cardsPerDay(ofToday, 1, s.minutesApart);
+                             : std::max(cardsPerDay(0, 1, s.minutesApart),
+                                        cardsPerDay(ofToday, 1, s.minutesApart));
     s.kept = keptAgainstModel(s.weights, words);
 }
 

@@ -90,9 +90,8 @@ QString describe(const scheduler::Plan& plan);
 // how they keep words against the weights (keptAgainstModel).
 void learnFrom(Situation& situation, const std::vector<fsrs::WordReviews>& words);
 
-// The learner's cards a day: the gradings of the last two weeks (or of the days since the first
-// one), at most what the card interval allows in 16 hours; the interval's 8 hours a day when there
-// are none.
+// The learner's cards a day: the gradings over so many days, at most what the card interval allows
+// in 16 hours; the interval's 8 hours a day when there are none.
 double cardsPerDay(int gradings, double days, int minutesApart);
 
 } // namespace planner

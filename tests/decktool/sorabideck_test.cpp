@@ -162,7 +162,7 @@ TEST_F(SorabiDeck, ModelPrintsTheFittedWeightsAndHowWellTheyPredict) {
     EXPECT_EQ(none.status, 0) << none.err.toStdString();
     EXPECT_TRUE(none.out.contains(s("пока мало повторений (0): параметры по умолчанию")))
         << none.out.toStdString();
-    EXPECT_TRUE(none.out.contains(s("план (0 слов, 160 карточек в день): ")));
+    EXPECT_TRUE(none.out.contains(s("план (слов: 0, карточек в день: 160): ")));
     EXPECT_FALSE(QFile::exists(file("h.db")));
 
     // 300 words, each reviewed at doubling intervals; the learner forgets a third of the reviews
@@ -205,7 +205,7 @@ TEST_F(SorabiDeck, ModelPrintsTheFittedWeightsAndHowWellTheyPredict) {
     EXPECT_LT(lossOf(lines[2]), lossOf(lines[3]));
     // The plan for the history's 300 words: none graded in the last two weeks, so the 8 hours a
     // day of the default interval.
-    EXPECT_TRUE(lines[4].startsWith(s("план (300 слов, 160 карточек в день): Новые слова: до ")))
+    EXPECT_TRUE(lines[4].startsWith(s("план (слов: 300, карточек в день: 160): Новые слова: до ")))
         << lines[4].toStdString();
     // The command takes no file of its own.
     EXPECT_EQ(run({QStringLiteral("model"), deck()}).status, 2);

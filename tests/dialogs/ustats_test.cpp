@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -140,7 +141,16 @@ TEST_F(StatsWindow, TodayAndThePeriods) {
 // "Модель памяти": the fit (or the defaults), the plan as the window was given it, and the
 // calibration plot.
 TEST_F(StatsWindow, TheMemoryModelTabNamesTheFitAndThePlan) {
-    add("甲", 3, 1, 0);
+    // Reviews of one day only check no prediction: no plot, the reason.
+    add("甲", 3, 2, 0);
+    {
+        auto form = open();
+        auto* label =
+            qobject_cast<QLabel*>(form->Pages[5]->currentWidget()->layout()->itemAt(2)->widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("Предсказания проверяются повторениями в другие "
+                                                "дни: их пока нет."));
+    }
     add("甲", 1, 1, 0);
     {
         auto form = open();
@@ -170,6 +180,7 @@ TEST_F(StatsWindow, TheMemoryModelTabNamesTheFitAndThePlan) {
     source.plan = QStringLiteral("Новые слова: до 40 в день");
     TStatsForm form(std::move(source));
     form.waitForFigures();
+    EXPECT_NE(form.findChild<QChartView*>(QStringLiteral("Plot5")), nullptr);
     EXPECT_EQ(form.FitLab->text(),
               QStringLiteral("Параметры подобраны по 150 повторениям (20.11.2026)"));
     EXPECT_EQ(form.PlanLab->text(), QStringLiteral("План повторений: Новые слова: до 40 в день"));

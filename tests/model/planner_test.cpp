@@ -109,7 +109,8 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(100, 0.5, 3), 100);  // the first day counts whole
     EXPECT_DOUBLE_EQ(planner::cardsPerDay(20000, 14, 1), 960); // 16 hours at most
     // From the history: the whole days before today from the first with a grading (30 a day on
-    // three days, whatever today brought so far); today's alone while there are none before.
+    // three days, whatever today brought so far); while there are none before, 8 hours of the
+    // interval unless today brought more.
     planner::Situation s;
     s.now = kStart + 20 * kDay; // 9:00
     s.minutesApart = 3;
@@ -126,7 +127,13 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     first.now = s.now;
     first.minutesApart = 3;
     planner::learnFrom(first, {{{0, 3, s.now - 5 * kMinute}, {0, 1, s.now - kMinute}}});
-    EXPECT_DOUBLE_EQ(first.cardsPerDay, 2);
+    EXPECT_DOUBLE_EQ(first.cardsPerDay, 160);
+    first.minutesApart = 60;
+    fsrs::WordReviews many;
+    for (int card = 0; card < 20; ++card)
+        many.push_back({0, 3, s.now - 60 * kMinute + card * kMinute});
+    planner::learnFrom(first, {many});
+    EXPECT_DOUBLE_EQ(first.cardsPerDay, 16); // 20 today, but no more than 16 hours allow
     EXPECT_EQ(planner::describe({0.75, true, true, 40, Plan::Order::LowestRecall, false}),
               QStringLiteral("Новые слова: до 40 в день; повтор, когда память ниже 75%; "
                              "ошибки — повтор через 10 минут"));
