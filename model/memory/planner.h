@@ -20,7 +20,7 @@ constexpr int kAfterDays = 28;
 // a day scaled to it; fewer words still when the cards are many for the words, so that a member's
 // simulation looks at no more than kWordVisits words over all its cards.
 constexpr int kSampleWords = 1000;
-constexpr double kWordVisits = 1.5e6;
+constexpr double kWordVisits = 1.2e6;
 // Runs of the learner's chance per member (the same draws for every member).
 constexpr int kRuns = 3;
 
