@@ -20,7 +20,9 @@
 //
 // Usage: order_sim [seed] [learners per cell, default 6]. The last column is the plan the order
 // by memory chose on the first learner's last day. SIM_DAYS and SIM_AFTER set the plan's
-// simulated days of cards and days after, to try other horizons; SIM_FAMILY one family alone.
+// simulated days of cards and days after, to try other horizons; SIM_FAMILY one family alone;
+// SIM_DEPTH the family's depth-first member every day instead of the plan (with the fitted
+// weights), to see what the plan's choice costs or brings.
 #include "bench/simlearners.h"
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
@@ -107,6 +109,8 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
             QElapsedTimer timer;
             timer.start();
             plan = planner::choosePlan(situation).plan;
+            if (std::getenv("SIM_DEPTH"))
+                plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
             result.planMs = std::max(result.planMs, timer.nsecsElapsed() / 1e6);
         }
         for (qint64 t = 0; t < 8 * 60; t += minutesApart) {
