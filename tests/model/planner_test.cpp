@@ -66,8 +66,9 @@ Trial learn(simulated::Family family, int words, int minutesApart, int days, qui
 
 } // namespace
 
-// From its grades alone: no relearning for a learner whose memory fades as FSRS's flat curve says
-// (a second look the same day buys little there). Whatever the learner, the plan keeps at least
+// From their grades alone: no relearning for a learner whose memory fades as FSRS's flat curve
+// says (a second look the same day buys little there); relearning of first meetings for a drill
+// learner, who keeps only a faint trace of a word until it is first recalled. Whatever the learner, the plan keeps at least
 // what each fixed member of the family keeps in the fitted model (plain deck order, deck order with
 // relearning, depth first).
 TEST(Planner, ThePlanFollowsTheLearnersGrades) {
@@ -83,6 +84,8 @@ TEST(Planner, ThePlanFollowsTheLearnersGrades) {
         if (family == simulated::Family::Fsrs) {
             EXPECT_FALSE(c.plan.relearnNew) << what;
             EXPECT_FALSE(c.plan.relearnLapses) << what;
+        } else {
+            EXPECT_TRUE(c.plan.relearnNew) << what;
         }
     }
 }
