@@ -6,6 +6,7 @@
 #include "model/deck/deckcodec.h"
 #include "model/deck/trainermodel.h"
 #include "model/memory/history.h"
+#include "model/memory/stats.h"
 #include "model/study.h"
 #include "platform/modal.h"
 #include "tests/support/deckbytes.h"
@@ -559,9 +560,10 @@ TEST_F(SetupFixture, TheWordListShowsMemoryAndSortsByEveryColumn) {
     EXPECT_TRUE(row(0).text(5).endsWith(u'%'));
     const auto memory = history.memoryOf(s("犬"), s("いぬ"));
     ASSERT_TRUE(memory);
-    EXPECT_EQ(row(1).text(6), QDateTime::fromMSecsSinceEpoch(memory->lastAt +
-                                                             qint64(memory->state.stability * kDay))
-                                  .toString(QStringLiteral("dd.MM.yyyy")));
+    // The day it falls below 90%, as the model's days turn (at 4:00), whatever the hour now.
+    EXPECT_EQ(row(1).text(6),
+              stats::dateOf(fsrs::dayOf(memory->lastAt + qint64(memory->state.stability * kDay)))
+                  .toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(row(2).text(6), QString());
 
     list->sortByColumn(5, Qt::DescendingOrder); // best held first, new words last
