@@ -410,8 +410,7 @@ void TForm2::N13Click() {
     PauseTraining();
     StatsSource source;
     source.historyFile = m_study.historyFile();
-    if (m_study.planChoice())
-        source.plan = planner::describe(m_study.plan());
+    source.plan = m_study.planText();
     for (const TDictRec& w : m_model.Dict.Words)
         source.deckKeys.insert(wordKey(w.Kanji, w.Kana));
     TStatsForm form(std::move(source), this);

@@ -157,7 +157,6 @@ void Study::startPlanning(qint64 now) {
             situation.newPerDay = newPerDay;
             situation.newToday = scheduler::newWordsOn(memories, now);
             planner::learnFrom(situation, words);
-            planned.cardsPerDay = situation.cardsPerDay;
             planned.choice = planner::choosePlan(situation, cancelled);
             return planned;
         });
@@ -171,10 +170,8 @@ void Study::startPlanning(qint64 now) {
             if (m_history && m_history->adoptStoredWeights())
                 reloadMemories();
         }
-        if (planned.choice) {
+        if (planned.choice)
             m_planChoice = planned.choice;
-            m_plannedCardsPerDay = planned.cardsPerDay;
-        }
         if (planned.fit || planned.choice)
             tell(Change::Model);
     });
@@ -182,6 +179,10 @@ void Study::startPlanning(qint64 now) {
 
 scheduler::Plan Study::plan() const {
     return m_planChoice ? m_planChoice->plan : scheduler::Plan::depthFirst(m_model.NewPerDay);
+}
+
+QString Study::planText() const {
+    return m_planChoice ? planner::describe(m_planChoice->plan) : QString();
 }
 
 const fsrs::Model& Study::memoryModel() const {

@@ -103,8 +103,8 @@ public:
     // of it. Before the first one the order reviews in depth.
     const std::optional<planner::Choice>& planChoice() const { return m_planChoice; }
     scheduler::Plan plan() const;
-    // What the plan was made from: the learner's cards a day and first meetings remembered.
-    double plannedCardsPerDay() const { return m_plannedCardsPerDay; }
+    // The plan in plain Russian, as the learner is shown it; empty before the first one.
+    QString planText() const;
     // Whether a fit or a plan is under way (tests wait for it with waitForPlanning()).
     bool planning() const { return m_planning.has_value(); }
     void waitForPlanning();
@@ -201,7 +201,6 @@ private:
     struct Planned {
         std::optional<StoredFit> fit;
         std::optional<planner::Choice> choice;
-        double cardsPerDay = 0;
     };
 
     TrainerModel m_model;
@@ -226,6 +225,5 @@ private:
     std::optional<QFuture<Planned>> m_planning;
     int m_gradingsSinceFit = 0;
     std::optional<planner::Choice> m_planChoice;
-    double m_plannedCardsPerDay = 0;
     qint64 m_planDay = std::numeric_limits<qint64>::min(); // the model's day it was chosen on
 };

@@ -231,7 +231,7 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
     dimensions.push_back(
         [](Plan& p, int k) { p.order = k ? Plan::Order::LeastRecent : Plan::Order::LowestRecall; });
     sizes.push_back(2);
-    const auto explored = [&] {
+    const auto finished = [&] {
         choice.plan.explores = explores;
         return choice;
     };
@@ -240,7 +240,7 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
         for (size_t d = 0; d < dimensions.size(); ++d)
             for (int k = 0; k < sizes[d]; ++k) {
                 if (cancelled && cancelled())
-                    return explored();
+                    return finished();
                 Plan plan = choice.plan;
                 dimensions[d](plan, k);
                 if (std::find(tried.cbegin(), tried.cend(), plan) != tried.cend())
@@ -255,7 +255,7 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
         if (!better)
             break;
     }
-    return explored();
+    return finished();
 }
 
 QString describe(const Plan& plan) {
