@@ -83,6 +83,7 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
     long long knownSum = 0;
     fsrs::Model model;
     int fittedTargets = -1;
+    fsrs::Weights learner = fsrs::defaultWeights();
     scheduler::Plan plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
     for (int day = 0; day < 60; ++day) {
         newToday = 0;
@@ -97,11 +98,13 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
             if (seenTwice >= 8 &&
                 (fittedTargets < 0 ||
                  targets >= fittedTargets + std::max(64, int(fittedTargets * 0.1)))) {
-                model = fsrs::Model(fsrs::fitWeights(all).weights);
+                const fsrs::Fit fit = fsrs::fitWeights(all);
+                model = fsrs::Model(fit.weights);
+                learner = fit.learner;
                 fittedTargets = targets;
             }
             planner::Situation situation =
-                morning(reviews, all, model, start + day * kDay, minutesApart, seen);
+                morning(reviews, all, model, learner, start + day * kDay, minutesApart, seen);
             if (const char* v = std::getenv("SIM_DAYS"))
                 situation.days = std::max(1, std::atoi(v));
             if (const char* v = std::getenv("SIM_AFTER"))

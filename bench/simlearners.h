@@ -133,10 +133,11 @@ inline std::vector<fsrs::WordReviews> forTheFit(const Reviews& reviews) {
 // The morning of the order by memory as the program has it: every word's memory replayed with the
 // model into seen (known: reviewed at all), and the situation the plan is made from.
 inline planner::Situation morning(const Reviews& reviews, const std::vector<fsrs::WordReviews>& all,
-                                  const fsrs::Model& model, qint64 now, int minutesApart,
-                                  std::vector<WordMemory>& seen) {
+                                  const fsrs::Model& model, const fsrs::Weights& learner,
+                                  qint64 now, int minutesApart, std::vector<WordMemory>& seen) {
     planner::Situation situation;
     situation.weights = model.weights();
+    situation.learner = learner;
     situation.now = now;
     situation.minutesApart = minutesApart;
     for (size_t i = 0; i < reviews.size(); ++i) {

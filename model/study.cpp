@@ -136,14 +136,16 @@ void Study::startPlanning(qint64 now) {
                 if (cancelled())
                     return planned;
                 StoredFit made{fit.weights, fit.targets, fit.logLoss,
-                               QDateTime::currentMSecsSinceEpoch()};
+                               QDateTime::currentMSecsSinceEpoch(), fit.learner};
                 if (history.storeFit(made))
                     planned.fit = made;
             }
 
             planner::Situation situation;
-            if (planned.fit)
+            if (planned.fit) {
                 situation.weights = planned.fit->weights;
+                situation.learner = planned.fit->learner;
+            }
             const QHash<QString, WordMemory> memories = history.memories();
             situation.words.reserve(active.size());
             for (const Active& a : active) {

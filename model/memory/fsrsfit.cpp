@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace fsrs {
 
@@ -46,6 +47,10 @@ constexpr int kEpochs = 5;
 constexpr int kBatchTargets = 512;
 constexpr double kLearningRate = 0.04;
 constexpr double kPull = 1.0;
+// The learner's curve: where its fit starts the decay, and by how much its mean loss must be
+// lower than the fit's to be taken.
+constexpr double kLearnersDecayStart = 2.0;
+constexpr double kLearnersMargin = 0.001;
 
 int targetsOf(const WordReviews& word) {
     int n = 0;
@@ -102,9 +107,11 @@ double firstStability(const FirstLooks& groups, double averageRecall, double sta
 // The four first stabilities from the words whose first later-day review came with no same-day
 // look between. Grades without such words are filled in from the ones that have some, as the
 // reference does (a lower grade never starts above a higher one; the missing ones by the
-// reference's geometric rules; one grade alone scales all four defaults).
-WeightsOf<double> pretrained(const std::vector<WordReviews>& words) {
+// reference's geometric rules; one grade alone scales all four defaults). On the curve of the
+// given decay, which the weights returned keep.
+WeightsOf<double> pretrained(const std::vector<WordReviews>& words, double decay) {
     WeightsOf<double> w = defaultWeights();
+    w[20] = decay;
     const Curve<double> curve(w);
     std::map<int, FirstLooks> byGrade;
     int remembered = 0, targets = 0;
@@ -158,6 +165,7 @@ WeightsOf<double> pretrained(const std::vector<WordReviews>& words) {
         if (r[size_t(g)])
             w[size_t(g - 1)] = std::clamp(*r[size_t(g)], 0.1, 100.0);
     clampWeights(w);
+    w[20] = decay;
     return w;
 }
 
@@ -277,12 +285,14 @@ Fit fitWeights(const std::vector<WordReviews>& words, const std::function<bool()
     fit.words = int(trained.size());
     if (fit.words < kMinWords) {
         fit.logLoss = meanLoss(fit.weights, words);
+        fit.learner = fit.weights;
         return fit;
     }
-    const WeightsOf<double> start = pretrained(words);
+    const WeightsOf<double> start = pretrained(words, defaultWeights()[20]);
     fit.weights = start;
     if (fit.targets < kMinTargets) {
         fit.logLoss = meanLoss(fit.weights, words);
+        fit.learner = fit.weights;
         return fit;
     }
 
@@ -326,61 +336,81 @@ Fit fitWeights(const std::vector<WordReviews>& words, const std::function<bool()
     if (batches.back().empty())
         batches.pop_back();
 
-    WeightsOf<double> w = start;
-    std::array<double, kWeightCount> m{}, v{};
-    const int iterations = kEpochs * int(batches.size());
-    int step = 0;
-    WeightsOf<double> best = w;
-    double bestLoss = meanLoss(w, words);
-    std::vector<WordReviews> batchWords;
-    std::vector<double> batchWeights;
-    for (int epoch = 0; epoch < kEpochs; ++epoch) {
-        for (const std::vector<size_t>& batch : batches) {
-            if (cancelled && cancelled()) {
-                fit.weights = defaultWeights();
-                fit.fitted = false;
-                return fit;
+    // Adam from the start, the weights held within their bounds (the curve's decay up to
+    // maxDecay); the best epoch's weights and mean loss, none when cancelled.
+    const auto adam = [&](const WeightsOf<double>& start,
+                          double maxDecay) -> std::optional<std::pair<WeightsOf<double>, double>> {
+        WeightsOf<double> w = start;
+        std::array<double, kWeightCount> m{}, v{};
+        const int iterations = kEpochs * int(batches.size());
+        int step = 0;
+        WeightsOf<double> best = w;
+        double bestLoss = meanLoss(w, words);
+        std::vector<WordReviews> batchWords;
+        std::vector<double> batchWeights;
+        for (int epoch = 0; epoch < kEpochs; ++epoch) {
+            for (const std::vector<size_t>& batch : batches) {
+                if (cancelled && cancelled())
+                    return std::nullopt;
+                batchWords.clear();
+                batchWeights.clear();
+                for (const size_t k : batch) {
+                    batchWords.push_back(*trained[k]);
+                    batchWeights.insert(batchWeights.end(), recency[k].begin(), recency[k].end());
+                }
+                Dual loss = crossEntropyWithGradient(w, batchWords, batchWeights);
+                const double share = double(batchWeights.size()) / double(fit.targets);
+                std::array<double, kWeightCount> g{};
+                for (int i = 0; i < kWeightCount; ++i) {
+                    const double d = w[size_t(i)] - start[size_t(i)];
+                    const double spread = kSpread[size_t(i)];
+                    g[size_t(i)] = loss.d[size_t(i)] + kPull * share * 2 * d / (spread * spread);
+                    if (!std::isfinite(g[size_t(i)]))
+                        g[size_t(i)] = 0;
+                }
+                // Adam, the rate decaying along a half cosine over all the steps.
+                ++step;
+                const double rate =
+                    kLearningRate * 0.5 * (1 + std::cos(M_PI * double(step - 1) / iterations));
+                constexpr double b1 = 0.9, b2 = 0.999, eps = 1e-8;
+                for (int i = 0; i < kWeightCount; ++i) {
+                    m[size_t(i)] = b1 * m[size_t(i)] + (1 - b1) * g[size_t(i)];
+                    v[size_t(i)] = b2 * v[size_t(i)] + (1 - b2) * g[size_t(i)] * g[size_t(i)];
+                    const double mh = m[size_t(i)] / (1 - std::pow(b1, step));
+                    const double vh = v[size_t(i)] / (1 - std::pow(b2, step));
+                    w[size_t(i)] -= rate * mh / (std::sqrt(vh) + eps);
+                }
+                const double decay = w[20];
+                clampWeights(w);
+                w[20] = std::clamp(decay, 0.1, maxDecay);
             }
-            batchWords.clear();
-            batchWeights.clear();
-            for (const size_t k : batch) {
-                batchWords.push_back(*trained[k]);
-                batchWeights.insert(batchWeights.end(), recency[k].begin(), recency[k].end());
+            // The best epoch is kept: a fit never ends worse than where an epoch left it.
+            const double epochLoss = meanLoss(w, words);
+            if (epochLoss < bestLoss) {
+                bestLoss = epochLoss;
+                best = w;
             }
-            Dual loss = crossEntropyWithGradient(w, batchWords, batchWeights);
-            const double share = double(batchWeights.size()) / double(fit.targets);
-            std::array<double, kWeightCount> g{};
-            for (int i = 0; i < kWeightCount; ++i) {
-                const double d = w[size_t(i)] - start[size_t(i)];
-                const double spread = kSpread[size_t(i)];
-                g[size_t(i)] = loss.d[size_t(i)] + kPull * share * 2 * d / (spread * spread);
-                if (!std::isfinite(g[size_t(i)]))
-                    g[size_t(i)] = 0;
-            }
-            // Adam, the rate decaying along a half cosine over all the steps.
-            ++step;
-            const double rate =
-                kLearningRate * 0.5 * (1 + std::cos(M_PI * double(step - 1) / iterations));
-            constexpr double b1 = 0.9, b2 = 0.999, eps = 1e-8;
-            for (int i = 0; i < kWeightCount; ++i) {
-                m[size_t(i)] = b1 * m[size_t(i)] + (1 - b1) * g[size_t(i)];
-                v[size_t(i)] = b2 * v[size_t(i)] + (1 - b2) * g[size_t(i)] * g[size_t(i)];
-                const double mh = m[size_t(i)] / (1 - std::pow(b1, step));
-                const double vh = v[size_t(i)] / (1 - std::pow(b2, step));
-                w[size_t(i)] -= rate * mh / (std::sqrt(vh) + eps);
-            }
-            clampWeights(w);
         }
-        // The best epoch is kept: a fit never ends worse than where an epoch left it.
-        const double epochLoss = meanLoss(w, words);
-        if (epochLoss < bestLoss) {
-            bestLoss = epochLoss;
-            best = w;
-        }
-    }
-    fit.weights = best;
-    fit.logLoss = bestLoss;
+        return std::pair{best, bestLoss};
+    };
+
+    const auto stopped = [&] {
+        fit.weights = defaultWeights();
+        fit.learner = fit.weights;
+        fit.fitted = false;
+        return fit;
+    };
+    const auto fitted = adam(start, kBounds[20].second);
+    if (!fitted)
+        return stopped();
+    std::tie(fit.weights, fit.logLoss) = *fitted;
     fit.fitted = true;
+    // The learner's curve: the fit again with the decay free and started steep (the first
+    // stabilities found on that curve); taken when it predicts the reviews clearly better.
+    const auto learner = adam(pretrained(words, kLearnersDecayStart), kMaxLearnersDecay);
+    if (!learner)
+        return stopped();
+    fit.learner = learner->second < fit.logLoss - kLearnersMargin ? learner->first : fit.weights;
     return fit;
 }
 

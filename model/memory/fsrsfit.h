@@ -89,7 +89,18 @@ struct Fit {
     int words = 0;       // words with at least one such review
     double logLoss = 0;  // mean binary cross-entropy of the targets under the weights
     bool fitted = false; // false: the defaults (too few reviews) or the first stabilities only
+    // The weights the learner is simulated on (see kMaxLearnersDecay): the fitted ones unless
+    // their curve's decay, freed, predicts the reviews clearly better.
+    WeightsOf<double> learner{};
 };
+
+// The weights' curve bounds its decay (w20 at most 0.8), so a word met once keeps some recall for
+// months: the power curve's long tail. A learner who forgets exponentially falls far below it,
+// and a plan simulated on it prefers meeting new words to keeping the ones met. The fit is made a
+// second time with the decay free up to this (a decay of 20 is exponential forgetting over every
+// interval that matters, and started steep): the learner's weights the plan simulates, while the
+// memories and the order keep the fitted ones.
+constexpr double kMaxLearnersDecay = 20;
 
 // FSRS-6 fitted to one learner's reviews: the four first stabilities from each word's first
 // review on a later day (grouped by first grade and interval), then every weight by Adam

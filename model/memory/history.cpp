@@ -106,7 +106,8 @@ CREATE TABLE IF NOT EXISTS fitted(
     weights TEXT NOT NULL,
     targets INTEGER NOT NULL,
     log_loss REAL NOT NULL,
-    at INTEGER NOT NULL);
+    at INTEGER NOT NULL,
+    learner TEXT);
 CREATE TRIGGER IF NOT EXISTS reviews_inserted AFTER INSERT ON reviews
     BEGIN UPDATE meta SET value = value + 1 WHERE key = 'changes'; END;
 CREATE TRIGGER IF NOT EXISTS reviews_updated AFTER UPDATE ON reviews
@@ -298,7 +299,7 @@ bool ReviewHistory::createSchema() {
         return false;
     // The fitted weights' table alone, when missing or of another shape, is simply made anew.
     const bool fittedFits =
-        Statement(m_db, "SELECT weights, targets, log_loss, at FROM fitted WHERE id = 1").ok();
+        Statement(m_db, "SELECT weights, targets, log_loss, at, learner FROM fitted").ok();
     if ((!fittedFits && !exec("DROP TABLE IF EXISTS fitted")) ||
         (!derivedFits && !exec("DROP TABLE IF EXISTS memory; DROP TABLE IF EXISTS meta")) ||
         !exec(kSchema) || !exec("PRAGMA user_version = 1") || !exec("COMMIT")) {
@@ -660,30 +661,60 @@ std::vector<fsrs::WordReviews> ReviewHistory::wordReviews(bool* whole) const {
     return words;
 }
 
+namespace {
+
+// 21 weights as the fitted table keeps them, within the fit's bounds (the curve's decay up to
+// maxDecay); none for anything else.
+std::optional<fsrs::Weights> weightsFrom(const QString& text, double maxDecay) {
+    const QStringList parts = text.split(u',');
+    if (parts.size() != fsrs::kWeightCount)
+        return std::nullopt;
+    fsrs::Weights w;
+    for (int i = 0; i < fsrs::kWeightCount; ++i) {
+        bool number = false;
+        w[size_t(i)] = parts[i].toDouble(&number);
+        if (!number || !std::isfinite(w[size_t(i)]))
+            return std::nullopt;
+    }
+    fsrs::Weights clamped = w;
+    fsrs::clampWeights(clamped);
+    clamped[20] = std::clamp(w[20], 0.1, maxDecay);
+    if (clamped != w)
+        return std::nullopt;
+    return w;
+}
+
+QString textOf(const fsrs::Weights& w) {
+    QStringList parts;
+    for (const double x : w)
+        parts << QString::number(x, 'g', 17);
+    return parts.join(u',');
+}
+
+} // namespace
+
 std::optional<StoredFit> ReviewHistory::storedFit() const {
     if (!m_db)
         return std::nullopt;
-    Statement q(m_db, "SELECT weights, targets, log_loss, at FROM fitted WHERE id = 1");
+    Statement q(m_db, "SELECT weights, targets, log_loss, at, learner FROM fitted WHERE id = 1");
     if (!q.ok() || q.step() != SQLITE_ROW)
         return std::nullopt;
     // Another tool's or a damaged row is never trusted: 21 numbers within the fit's bounds.
-    const QStringList parts = q.text(0).split(u',');
-    if (parts.size() != fsrs::kWeightCount)
+    const std::optional<fsrs::Weights> weights = weightsFrom(q.text(0), 0.8);
+    if (!weights)
         return std::nullopt;
     StoredFit fit;
-    for (int i = 0; i < fsrs::kWeightCount; ++i) {
-        bool number = false;
-        fit.weights[size_t(i)] = parts[i].toDouble(&number);
-        if (!number || !std::isfinite(fit.weights[size_t(i)]))
-            return std::nullopt;
-    }
-    fsrs::Weights clamped = fit.weights;
-    fsrs::clampWeights(clamped);
+    fit.weights = *weights;
     const qint64 targets = q.integer(1);
     fit.logLoss = q.real(2);
     fit.at = q.integer(3);
-    if (clamped != fit.weights || fit.at <= 0 || targets < 0 ||
-        targets > std::numeric_limits<int>::max() || !std::isfinite(fit.logLoss) || fit.logLoss < 0)
+    if (!q.isNull(4)) {
+        fit.learner = weightsFrom(q.text(4), fsrs::kMaxLearnersDecay);
+        if (!fit.learner)
+            return std::nullopt;
+    }
+    if (fit.at <= 0 || targets < 0 || targets > std::numeric_limits<int>::max() ||
+        !std::isfinite(fit.logLoss) || fit.logLoss < 0)
         return std::nullopt;
     fit.targets = int(targets);
     return fit;
@@ -694,9 +725,6 @@ bool ReviewHistory::storeFit(const StoredFit& fit) {
         m_error = QStringLiteral("история не открыта");
         return false;
     }
-    QStringList weights;
-    for (const double w : fit.weights)
-        weights << QString::number(w, 'g', 17);
     // Every word's memory is replayed with the new weights before the write (a read snapshot),
     // so the write holds the file only as long as it takes to put the rows in.
     const fsrs::Model model(fit.weights);
@@ -711,12 +739,16 @@ bool ReviewHistory::storeFit(const StoredFit& fit) {
         qint64 changes = 0;
         if (!beginWrite(&changes, &derived))
             return false;
-        Statement q(m_db, "INSERT OR REPLACE INTO fitted(id, weights, targets, log_loss, at) "
-                          "VALUES(1, ?, ?, ?, ?)");
-        q.bind(1, weights.join(u','))
+        Statement q(m_db, "INSERT OR REPLACE INTO fitted(id, weights, targets, log_loss, at, "
+                          "learner) VALUES(1, ?, ?, ?, ?, ?)");
+        q.bind(1, textOf(fit.weights))
             .bind(2, qint64(fit.targets))
             .bindDouble(3, fit.logLoss)
             .bind(4, fit.at);
+        if (fit.learner)
+            q.bind(5, textOf(*fit.learner));
+        else
+            q.bindNull(5);
         // Reviews that came since the snapshot: replayed again, now under the write lock.
         bool ok = q.step() == SQLITE_DONE && (changes == readChanges || replayAll(model, &rows)) &&
                   replaceMemory(rows, changes, fit.at);

@@ -67,6 +67,7 @@ struct StoredFit {
     int targets = 0;
     double logLoss = 0;
     qint64 at = 0;
+    std::optional<fsrs::Weights> learner; // the weights the plan simulates (fsrs::Fit::learner)
 };
 
 // A word is known by its kanji and kana together, whatever deck it is in.

@@ -13,7 +13,8 @@ constexpr double kMinuteMs = 60.0 * 1000;
 
 // One word as the simulation moves it on.
 struct SimWord {
-    WordMemory memory;
+    WordMemory memory;   // as the order sees it
+    fsrs::State learner; // as the learner has it
     bool known = false;
     qint64 lastDay = 0; // the model's day of its last review
     qint32 attempts = 0, misses = 0;
@@ -23,7 +24,8 @@ struct SimWord {
 // last reviews (the calendar is asked here, not per card).
 struct Prepared {
     const Situation& situation;
-    fsrs::Model model;
+    fsrs::Model model;   // the order's
+    fsrs::Model learner; // the learner's curve
     std::vector<SimWord> words;
     double scale = 1; // sample words / deck words
     qint64 today = 0;
@@ -31,7 +33,8 @@ struct Prepared {
 };
 
 Prepared prepare(const Situation& s) {
-    Prepared p{s, fsrs::Model(s.weights), {}, 1, fsrs::dayOf(s.now), 0};
+    Prepared p{
+        s, fsrs::Model(s.weights), fsrs::Model(learnersWeights(s)), {}, 1, fsrs::dayOf(s.now), 0};
     const size_t n = s.words.size();
     // A run looks at m words for each of its m * (cards a day / n) * days cards.
     const double perWord = std::max(s.cardsPerDay, 1.0) / double(std::max<size_t>(n, 1));
@@ -46,6 +49,7 @@ Prepared prepare(const Situation& s) {
         sim.misses = w.misses;
         if (w.memory) {
             sim.memory = *w.memory;
+            sim.learner = w.memory->state;
             sim.known = true;
             sim.lastDay = fsrs::dayOf(w.memory->lastAt);
         }
@@ -77,8 +81,8 @@ int onDay(double perDay, int d) {
 double recallOf(const Prepared& p, const SimWord& w, qint64 at, qint64 day) {
     if (!w.known)
         return p.situation.firstRecall;
-    const double r = p.model.retrievability(double(at - w.memory.lastAt) / double(kDayMs),
-                                            w.memory.state.stability);
+    const double r = p.learner.retrievability(double(at - w.memory.lastAt) / double(kDayMs),
+                                              w.learner.stability);
     if (day <= w.lastDay)
         return r;
     const Kept& kept = p.situation.kept;
@@ -127,8 +131,9 @@ Score simulate(const Prepared& p, const Plan& plan) {
                 const bool remembered = draws.next() < recallOf(p, w, at, day);
                 const fsrs::Grade grade = remembered ? fsrs::Good : fsrs::Again;
                 WordMemory& m = w.memory;
-                m.state = p.model.next(w.known ? m.state : fsrs::State(),
-                                       w.known ? day - w.lastDay : 0, grade);
+                const qint64 days = w.known ? day - w.lastDay : 0;
+                m.state = p.model.next(w.known ? m.state : fsrs::State(), days, grade);
+                w.learner = p.learner.next(w.known ? w.learner : fsrs::State(), days, grade);
                 if (!w.known) {
                     w.known = true;
                     m.firstAt = at;
@@ -190,8 +195,9 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
     const int allowance = std::max(1, situation.newPerDay);
     Choice choice;
     std::vector<Plan> tried;
-    const bool explores =
-        std::min(situation.kept.neverRecalledChecks, situation.kept.recalledChecks) < kExploreUntil;
+    const bool explores = std::min(situation.kept.neverRecalledChecks,
+                                   situation.kept.recalledChecks) < kExploreUntil &&
+                          situation.laterDayShare >= kExploreWhenReviews;
     const auto score = [&](const Plan& plan) {
         tried.push_back(plan);
         ++choice.members;
@@ -288,14 +294,18 @@ void learnFrom(Situation& s, const std::vector<fsrs::WordReviews>& words) {
     // there are none before, the interval's 8 hours a day unless today brought more already.
     const qint64 today = fsrs::dayOf(s.now);
     qint64 firstDay = today;
-    int past = 0, ofToday = 0, firstRemembered = 0;
+    int past = 0, ofToday = 0, firstRemembered = 0, recent = 0, laterDay = 0;
     for (const fsrs::WordReviews& w : words) {
         if (w.empty())
             continue;
         firstRemembered += w.front().grade > 1 ? 1 : 0;
+        bool earlierDay = false; // met on a day before this review's
         for (const fsrs::ReviewStep& r : w) {
+            earlierDay = earlierDay || (&r != &w.front() && r.elapsedDays > 0);
             if (r.order < s.now - 15 * kDayMs || r.order > s.now)
                 continue;
+            ++recent;
+            laterDay += earlierDay ? 1 : 0;
             const qint64 day = fsrs::dayOf(r.order);
             if (day == today) {
                 ++ofToday;
@@ -306,10 +316,15 @@ void learnFrom(Situation& s, const std::vector<fsrs::WordReviews>& words) {
         }
     }
     s.firstRecall = words.empty() ? 0 : double(firstRemembered) / double(words.size());
+    s.laterDayShare = recent > 0 ? double(laterDay) / recent : 0;
     s.cardsPerDay = past > 0 ? cardsPerDay(past, double(today - firstDay), s.minutesApart)
                              : std::max(cardsPerDay(0, 1, s.minutesApart),
                                         cardsPerDay(ofToday, 1, s.minutesApart));
-    s.kept = keptAgainstModel(s.weights, words);
+    s.kept = keptAgainstModel(learnersWeights(s), words);
+}
+
+fsrs::Weights learnersWeights(const Situation& situation) {
+    return situation.learner.value_or(situation.weights);
 }
 
 double cardsPerDay(int gradings, double days, int minutesApart) {

@@ -38,13 +38,20 @@ struct Kept {
 // The few words that explore relearn against the plan until each share is reckoned from this many
 // reviews.
 constexpr int kExploreUntil = 100;
+// ... and only while that many of the learner's cards are words met on an earlier day: a word
+// relearned against the plan shows something only when it comes back on a later day, so where the
+// cards hardly reach beyond new words the exploring cards would buy nothing.
+constexpr double kExploreWhenReviews = 0.1;
 // Reckoned with the weights over the words' reviews, each share pulled toward 1 by a few
 // reviews' worth so that a handful decides nothing.
 Kept keptAgainstModel(const fsrs::Weights& weights, const std::vector<fsrs::WordReviews>& words);
 
-// What the simulation starts from.
+// What the simulation starts from. The order schedules with the weights; the learner's recall
+// follows the learner's weights (words start from their stability: the days to 90% recall both
+// curves share).
 struct Situation {
-    fsrs::Weights weights = fsrs::defaultWeights();
+    fsrs::Weights weights = fsrs::defaultWeights(); // the order's: the memories were replayed with
+    std::optional<fsrs::Weights> learner; // the learner's (fsrs::Fit::learner); none: weights
     struct Word {
         std::optional<WordMemory> memory; // none: never reviewed in the history
         qint32 attempts = 0;              // the deck's counts
@@ -56,7 +63,8 @@ struct Situation {
     int minutesApart = 3;                         // the card interval of the settings
     int newPerDay = scheduler::kDefaultNewPerDay; // the settings' allowance
     int newToday = 0;
-    double firstRecall = 0; // the share of first meetings remembered
+    double firstRecall = 0;   // the share of first meetings remembered
+    double laterDayShare = 0; // of the last two weeks' cards, the words met on an earlier day
     Kept kept;
     int days = kDays;
     int afterDays = kAfterDays;
@@ -86,9 +94,13 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
 QString describe(const scheduler::Plan& plan);
 
 // What the history's reviews tell the plan of the learner, by the situation's weights, time and
-// card interval: the share of first meetings remembered, the cards a day (cardsPerDay below) and
-// how they keep words against the weights (keptAgainstModel).
+// card interval: the share of first meetings remembered, the cards a day (cardsPerDay below), the
+// share of them on words met on an earlier day and how they keep words against the learner's
+// weights (keptAgainstModel).
 void learnFrom(Situation& situation, const std::vector<fsrs::WordReviews>& words);
+
+// The weights the learner is simulated on.
+fsrs::Weights learnersWeights(const Situation& situation);
 
 // The learner's cards a day: the gradings over so many days, at most what the card interval allows
 // in 16 hours; the interval's 8 hours a day when there are none.

@@ -78,9 +78,10 @@ TEST(FsrsFit, OnlyReviewsOnALaterDayAreTargets) {
 
 // A learner whose memory follows FSRS with weights of their own: each word first seen on a day
 // (graded Good seven times in ten), then reviewed when the learner's own model gives it about 90%
-// (the interval spread by half either way), graded by that recall; a miss is looked at again the
-// same day.
-std::vector<WordReviews> learner(const fsrs::Weights& truth, int words, quint32 seed) {
+// (the interval from half that to `longest` times it), graded by that recall; a miss is looked at
+// again the same day.
+std::vector<WordReviews> learner(const fsrs::Weights& truth, int words, quint32 seed,
+                                 double longest = 1.5) {
     QRandomGenerator random(seed);
     const fsrs::Model model(truth);
     std::vector<WordReviews> out;
@@ -91,8 +92,8 @@ std::vector<WordReviews> learner(const fsrs::Weights& truth, int words, quint32 
         word.push_back({0, grade, day * 100});
         fsrs::State state = model.next({}, 0, fsrs::Grade(grade));
         for (int r = 0; r < 8; ++r) {
-            const long long interval =
-                std::max(1LL, qRound64(state.stability * (0.5 + random.generateDouble())));
+            const long long interval = std::max(
+                1LL, qRound64(state.stability * (0.5 + (longest - 0.5) * random.generateDouble())));
             day += interval;
             const double recall = model.retrievability(double(interval), state.stability);
             grade = random.generateDouble() < recall ? 3 : 1;
@@ -140,6 +141,31 @@ TEST(FsrsFit, AFitToALearnerPredictsTheirLaterWordsBetterThanTheDefaults) {
     EXPECT_EQ(clamped, fit.weights);
 }
 
+// The learner's decay: beyond the weights' bound for a learner who forgets on a curve as steep as
+// exponential forgetting (and predicting their later words better than the fitted curve), near
+// the truth (the fitted weights kept) for a learner on the published curve. Intervals up to 30
+// times the stability, so that the curve's tail shows.
+TEST(FsrsFit, TheLearnersDecayFollowsACurveSteeperThanTheWeightsAllow) {
+    struct Case {
+        double decay;
+        double low, high; // where the learner's decay must fall
+    } const cases[] = {{4.0, 1.5, fsrs::kMaxLearnersDecay}, {0.1542, 0.1, 0.4}};
+    for (const Case& c : cases) {
+        fsrs::Weights truth = fsrs::defaultWeights();
+        truth[20] = c.decay;
+        const fsrs::Fit fit = fsrs::fitWeights(learner(truth, 600, 5, 30));
+        ASSERT_TRUE(fit.fitted);
+        EXPECT_GE(fit.learner[20], c.low) << c.decay;
+        EXPECT_LE(fit.learner[20], c.high) << c.decay;
+        if (c.decay > 0.8) {
+            const std::vector<WordReviews> later = learner(truth, 300, 6, 30);
+            EXPECT_LT(heldOutLoss(fit.learner, later), heldOutLoss(fit.weights, later) - 0.01);
+        } else {
+            EXPECT_EQ(fit.learner, fit.weights);
+        }
+    }
+}
+
 TEST(FsrsFit, FewReviewsKeepTheDefaultsOrFitTheFirstStabilitiesOnly) {
     const std::vector<WordReviews> all = learner(fsrs::defaultWeights(), 200, 5);
     const struct {
@@ -157,6 +183,9 @@ TEST(FsrsFit, FewReviewsKeepTheDefaultsOrFitTheFirstStabilitiesOnly) {
         const fsrs::Fit fit = fsrs::fitWeights(words);
         EXPECT_EQ(fit.fitted, c.fitted) << c.words;
         EXPECT_EQ(fit.weights == fsrs::defaultWeights(), c.defaults) << c.words;
+        if (!c.fitted) {
+            EXPECT_EQ(fit.learner, fit.weights) << c.words;
+        }
         if (!c.defaults && !c.fitted) {
             for (size_t i = 4; i < fit.weights.size(); ++i)
                 EXPECT_EQ(fit.weights[i], fsrs::defaultWeights()[i]) << i;
@@ -166,6 +195,7 @@ TEST(FsrsFit, FewReviewsKeepTheDefaultsOrFitTheFirstStabilitiesOnly) {
     const fsrs::Fit stopped = fsrs::fitWeights(all, [] { return true; });
     EXPECT_FALSE(stopped.fitted);
     EXPECT_EQ(stopped.weights, fsrs::defaultWeights());
+    EXPECT_EQ(stopped.learner, stopped.weights);
 }
 
 TEST(FsrsFit, TheClampsHoldEachWeightToItsRange) {

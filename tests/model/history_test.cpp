@@ -379,6 +379,8 @@ TEST_F(HistoryFixture, TheFittedWeightsAreKeptAndAForeignRowIsNeverTrusted) {
     fit.targets = 1234;
     fit.logLoss = 0.37;
     fit.at = kNoon;
+    fit.learner = fit.weights;
+    (*fit.learner)[20] = 2.5; // steeper than the weights may be
     {
         ReviewHistory h;
         ASSERT_TRUE(h.open(path()));
@@ -394,6 +396,7 @@ TEST_F(HistoryFixture, TheFittedWeightsAreKeptAndAForeignRowIsNeverTrusted) {
         EXPECT_EQ(kept->targets, 1234);
         EXPECT_DOUBLE_EQ(kept->logLoss, 0.37);
         EXPECT_EQ(kept->at, kNoon);
+        EXPECT_EQ(kept->learner, fit.learner);
     }
     const char* const foreign[] = {
         "UPDATE fitted SET weights = '1,2,3'",                         // too few
@@ -404,6 +407,8 @@ TEST_F(HistoryFixture, TheFittedWeightsAreKeptAndAForeignRowIsNeverTrusted) {
         "UPDATE fitted SET log_loss = -1",                             // no loss is negative
         "UPDATE fitted SET targets = -5",                              //
         "UPDATE fitted SET targets = 99999999999",                     // beyond any count
+        "UPDATE fitted SET learner = replace(learner, '2.5', '50')",   // beyond the search
+        "UPDATE fitted SET learner = '1,2'",                           //
     };
     for (const char* sql : foreign) {
         {
@@ -416,13 +421,20 @@ TEST_F(HistoryFixture, TheFittedWeightsAreKeptAndAForeignRowIsNeverTrusted) {
         ASSERT_TRUE(h.open(path()));
         EXPECT_FALSE(h.storedFit()) << sql;
     }
-    // A table of another shape: made anew, and a fit is stored in it.
-    otherTool(path(), "DROP TABLE fitted; CREATE TABLE fitted(x TEXT)");
-    ReviewHistory h;
-    ASSERT_TRUE(h.open(path()));
-    EXPECT_FALSE(h.storedFit());
-    EXPECT_TRUE(h.storeFit(fit));
-    EXPECT_TRUE(h.storedFit());
+    // A table of another shape (a foreign one; the earlier one without the learner's decay):
+    // made anew, and a fit is stored in it.
+    for (const char* sql :
+         {"DROP TABLE fitted; CREATE TABLE fitted(x TEXT)",
+          "DROP TABLE fitted; CREATE TABLE fitted(id INTEGER PRIMARY KEY CHECK (id = 1), weights "
+          "TEXT NOT NULL, targets INTEGER NOT NULL, log_loss REAL NOT NULL, at INTEGER NOT NULL); "
+          "INSERT INTO fitted VALUES(1, '1,2', 5, 0.3, 1)"}) {
+        otherTool(path(), sql);
+        ReviewHistory h;
+        ASSERT_TRUE(h.open(path())) << sql;
+        EXPECT_FALSE(h.storedFit()) << sql;
+        EXPECT_TRUE(h.storeFit(fit)) << sql;
+        EXPECT_TRUE(h.storedFit()) << sql;
+    }
 }
 
 // The reviews as the fit reads them: whole days between them as the model counts days.

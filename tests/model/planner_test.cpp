@@ -32,9 +32,10 @@ Trial learn(simulated::Family family, int words, int minutesApart, int days, qui
     qint32 pos = -1;
     for (int day = 0; day <= days; ++day) {
         const std::vector<fsrs::WordReviews> all = simulated::forTheFit(reviews);
-        model = fsrs::Model(fsrs::fitWeights(all).weights);
-        const planner::Situation situation =
-            simulated::morning(reviews, all, model, kStart + day * kDay, minutesApart, seen);
+        const fsrs::Fit fit = fsrs::fitWeights(all);
+        model = fsrs::Model(fit.weights);
+        const planner::Situation situation = simulated::morning(
+            reviews, all, model, fit.learner, kStart + day * kDay, minutesApart, seen);
         trial.choice = planner::choosePlan(situation);
         trial.weights = model.weights();
         if (day == days)
@@ -68,9 +69,9 @@ Trial learn(simulated::Family family, int words, int minutesApart, int days, qui
 
 // From their grades alone: no relearning for a learner whose memory fades as FSRS's flat curve
 // says (a second look the same day buys little there); relearning of first meetings for a drill
-// learner, who keeps only a faint trace of a word until it is first recalled. Whatever the learner, the plan keeps at least
-// what each fixed member of the family keeps in the fitted model (plain deck order, deck order with
-// relearning, depth first).
+// learner, who keeps only a faint trace of a word until it is first recalled. Whatever the learner,
+// the plan keeps at least what each fixed member of the family keeps in the fitted model (plain
+// deck order, deck order with relearning, depth first).
 TEST(Planner, ThePlanFollowsTheLearnersGrades) {
     for (const auto family : {simulated::Family::Fsrs, simulated::Family::Drill}) {
         const Trial trial = learn(family, 300, 15, 14, 3);
@@ -172,4 +173,32 @@ TEST(Planner, WhatTheLearnerKeepsAgainstTheModel) {
         keeping.push_back(w);
     }
     EXPECT_NEAR(planner::keptAgainstModel(fsrs::defaultWeights(), keeping).recalled, 1, 0.05);
+}
+
+// The few words that explore relearn against the plan while either share of what the learner
+// keeps rests on fewer than 100 checks, and only while enough of the cards are words met on an
+// earlier day for the checks to come.
+TEST(Planner, TheFewWordsExploreOnlyWhileTheirChecksCanCome) {
+    planner::Situation s;
+    s.now = kStart + 20 * kDay;
+    // One word met two days ago and again today; one met and relearned today: one card in four
+    // is a word met on an earlier day.
+    planner::learnFrom(s, {{{0, 1, s.now - 2 * kDay}, {2, 3, s.now - kMinute}},
+                           {{0, 1, s.now - 60 * kMinute}, {0, 3, s.now - 50 * kMinute}}});
+    EXPECT_DOUBLE_EQ(s.laterDayShare, 0.25);
+    for (int i = 0; i < 30; ++i)
+        s.words.push_back({});
+    const struct {
+        int neverRecalledChecks, recalledChecks;
+        double laterDayShare;
+        bool explores;
+    } cases[] = {{0, 0, 0.5, true},      {150, 20, 0.5, true}, {20, 150, 0.1, true},
+                 {150, 150, 0.5, false}, {0, 0, 0.05, false},  {0, 0, 0, false}};
+    for (const auto& c : cases) {
+        s.kept.neverRecalledChecks = c.neverRecalledChecks;
+        s.kept.recalledChecks = c.recalledChecks;
+        s.laterDayShare = c.laterDayShare;
+        EXPECT_EQ(planner::choosePlan(s).plan.explores, c.explores)
+            << c.neverRecalledChecks << " " << c.recalledChecks << " " << c.laterDayShare;
+    }
 }
