@@ -22,7 +22,8 @@
 // by memory chose on the first learner's last day. SIM_DAYS and SIM_AFTER set the plan's
 // simulated days of cards and days after, to try other horizons; SIM_FAMILY one family alone;
 // SIM_DEPTH the family's depth-first member every day instead of the plan (with the fitted
-// weights), to see what the plan's choice costs or brings.
+// weights), to see what the plan's choice costs or brings; SIM_WORDS and SIM_EVERY one deck size or
+// card interval alone; SIM_DEBUG what the order by memory saw every fifth morning (on stderr).
 #include "bench/simlearners.h"
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
@@ -111,7 +112,25 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
                 situation.afterDays = std::max(0, std::atoi(v));
             QElapsedTimer timer;
             timer.start();
-            plan = planner::choosePlan(situation).plan;
+            const planner::Choice choice = planner::choosePlan(situation);
+            plan = choice.plan;
+            if (std::getenv("SIM_DEBUG") && day % 5 == 4)
+                std::fprintf(stderr,
+                             "day %d w20 %.3f learner %.3f kept %.2f/%.2f (%d/%d) cards %.0f: "
+                             "deck %.1f/%.1f depth %.1f/%.1f chosen %.1f/%.1f %s\n",
+                             day, model.weights()[20], learner[20], situation.kept.neverRecalled,
+                             situation.kept.recalled, situation.kept.neverRecalledChecks,
+                             situation.kept.recalledChecks, situation.cardsPerDay,
+                             choice.deckOrder.average, choice.deckOrder.later,
+                             choice.depthFirst.average, choice.depthFirst.later,
+                             choice.score.average, choice.score.later,
+                             planner::describe(plan).toUtf8().constData());
+            if (std::getenv("SIM_DEBUG") && day % 10 == 9) {
+                for (int i = 0; i < 21; ++i)
+                    std::fprintf(stderr, "%.3f/%.3f ", model.weights()[size_t(i)],
+                                 learner[size_t(i)]);
+                std::fprintf(stderr, "\n");
+            }
             if (std::getenv("SIM_DEPTH"))
                 plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
             result.planMs = std::max(result.planMs, timer.nsecsElapsed() / 1e6);
@@ -219,6 +238,10 @@ int main(int argc, char** argv) {
         int runs = 0;
         for (const int words : {300, 2000})
             for (const int minutes : {3, 15}) {
+                // SIM_WORDS and SIM_EVERY: one size or interval alone.
+                if ((std::getenv("SIM_WORDS") && std::atoi(std::getenv("SIM_WORDS")) != words) ||
+                    (std::getenv("SIM_EVERY") && std::atoi(std::getenv("SIM_EVERY")) != minutes))
+                    continue;
                 const auto over = [&](Order order) {
                     Result total;
                     for (int k = 0; k < learners; ++k) {

@@ -264,6 +264,10 @@ int printModel(QString historyPath) {
     if (fit.targets > 0) {
         line(QStringLiteral("подобранные"), fit.weights);
         line(QStringLiteral("по умолчанию"), fsrs::defaultWeights());
+        // The learner the plan simulates, when their forgetting is steeper than the weights allow.
+        if (fit.learner != fit.weights)
+            line(QStringLiteral("для плана (затухание %1)").arg(fit.learner[20], 0, 'f', 2),
+                 fit.learner);
     }
 
     // The plan for the history's words as the fitted learner would keep them from now, at the
@@ -271,6 +275,7 @@ int printModel(QString historyPath) {
     const fsrs::Model model(fit.weights);
     planner::Situation situation;
     situation.weights = fit.weights;
+    situation.learner = fit.learner;
     situation.now = QDateTime::currentMSecsSinceEpoch();
     for (const fsrs::WordReviews& word : words) {
         WordMemory m;

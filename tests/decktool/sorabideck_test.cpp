@@ -193,7 +193,8 @@ TEST_F(SorabiDeck, ModelPrintsTheFittedWeightsAndHowWellTheyPredict) {
         run({QStringLiteral("model"), QStringLiteral("--history"), file("h.db")});
     EXPECT_EQ(fitted.status, 0) << fitted.err.toStdString();
     const QStringList lines = fitted.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << fitted.out.toStdString();
+    // A line for the learner the plan simulates when their curve is steeper than the weights'.
+    ASSERT_TRUE(lines.size() == 5 || lines.size() == 6) << fitted.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(s("веса: ")));
     EXPECT_EQ(lines[0].count(u','), 20);
     EXPECT_EQ(lines[1], s("подобраны по 1500 повторениям (слов: 300)"));
@@ -203,10 +204,15 @@ TEST_F(SorabiDeck, ModelPrintsTheFittedWeightsAndHowWellTheyPredict) {
     EXPECT_TRUE(lines[2].startsWith(s("подобранные: log-loss ")));
     EXPECT_TRUE(lines[3].startsWith(s("по умолчанию: log-loss ")));
     EXPECT_LT(lossOf(lines[2]), lossOf(lines[3]));
+    if (lines.size() == 6) {
+        EXPECT_TRUE(lines[4].startsWith(s("для плана (затухание "))) << lines[4].toStdString();
+        EXPECT_LT(lossOf(lines[4]), lossOf(lines[2]));
+    }
     // The plan for the history's 300 words: none graded in the last two weeks, so the 8 hours a
     // day of the default interval.
-    EXPECT_TRUE(lines[4].startsWith(s("план (слов: 300, карточек в день: 160): Новые слова: до ")))
-        << lines[4].toStdString();
+    EXPECT_TRUE(
+        lines.back().startsWith(s("план (слов: 300, карточек в день: 160): Новые слова: до ")))
+        << lines.back().toStdString();
     // The command takes no file of its own.
     EXPECT_EQ(run({QStringLiteral("model"), deck()}).status, 2);
 }
