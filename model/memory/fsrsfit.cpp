@@ -39,7 +39,7 @@ constexpr std::array<std::pair<double, double>, kWeightCount> kBounds = {{{kMinS
                                                                           {0, 2},
                                                                           {0, 2},
                                                                           {0.01, 0.8},
-                                                                          {0.1, 0.8}}};
+                                                                          {0.1, kMaxDecay}}};
 
 constexpr int kMinWords = 8;
 constexpr int kMinTargets = 64;
@@ -164,8 +164,7 @@ WeightsOf<double> pretrained(const std::vector<WordReviews>& words, double decay
     for (int g = 1; g <= 4; ++g)
         if (r[size_t(g)])
             w[size_t(g - 1)] = std::clamp(*r[size_t(g)], 0.1, 100.0);
-    clampWeights(w);
-    w[20] = decay;
+    clampWeights(w, kMaxLearnersDecay);
     return w;
 }
 
@@ -265,10 +264,10 @@ Evaluation evaluate(const WeightsOf<double>& w, const std::vector<WordReviews>& 
     return e;
 }
 
-void clampWeights(WeightsOf<double>& w) {
+void clampWeights(WeightsOf<double>& w, double maxDecay) {
     for (int i = 0; i < kWeightCount; ++i)
-        w[size_t(i)] =
-            std::clamp(w[size_t(i)], kBounds[size_t(i)].first, kBounds[size_t(i)].second);
+        w[size_t(i)] = std::clamp(w[size_t(i)], kBounds[size_t(i)].first,
+                                  i == 20 ? maxDecay : kBounds[size_t(i)].second);
 }
 
 Fit fitWeights(const std::vector<WordReviews>& words, const std::function<bool()>& cancelled) {
@@ -380,9 +379,7 @@ Fit fitWeights(const std::vector<WordReviews>& words, const std::function<bool()
                     const double vh = v[size_t(i)] / (1 - std::pow(b2, step));
                     w[size_t(i)] -= rate * mh / (std::sqrt(vh) + eps);
                 }
-                const double decay = w[20];
-                clampWeights(w);
-                w[20] = std::clamp(decay, 0.1, maxDecay);
+                clampWeights(w, maxDecay);
             }
             // The best epoch is kept: a fit never ends worse than where an epoch left it.
             const double epochLoss = meanLoss(w, words);
@@ -400,7 +397,7 @@ Fit fitWeights(const std::vector<WordReviews>& words, const std::function<bool()
         fit.fitted = false;
         return fit;
     };
-    const auto fitted = adam(start, kBounds[20].second);
+    const auto fitted = adam(start, kMaxDecay);
     if (!fitted)
         return stopped();
     std::tie(fit.weights, fit.logLoss) = *fitted;

@@ -79,8 +79,11 @@ struct Evaluation {
 Evaluation evaluate(const WeightsOf<double>& w, const std::vector<WordReviews>& words,
                     long long from = std::numeric_limits<long long>::min());
 
-// The weights a fit may reach: each within the reference's bounds.
-void clampWeights(WeightsOf<double>& w);
+// The reference's bound on the curve's decay (w20).
+constexpr double kMaxDecay = 0.8;
+// The weights a fit may reach: each within the reference's bounds, the curve's decay up to
+// maxDecay (kMaxLearnersDecay for the learner's weights).
+void clampWeights(WeightsOf<double>& w, double maxDecay = kMaxDecay);
 
 // The outcome of a fit.
 struct Fit {

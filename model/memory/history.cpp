@@ -677,8 +677,7 @@ std::optional<fsrs::Weights> weightsFrom(const QString& text, double maxDecay) {
             return std::nullopt;
     }
     fsrs::Weights clamped = w;
-    fsrs::clampWeights(clamped);
-    clamped[20] = std::clamp(w[20], 0.1, maxDecay);
+    fsrs::clampWeights(clamped, maxDecay);
     if (clamped != w)
         return std::nullopt;
     return w;
@@ -700,7 +699,7 @@ std::optional<StoredFit> ReviewHistory::storedFit() const {
     if (!q.ok() || q.step() != SQLITE_ROW)
         return std::nullopt;
     // Another tool's or a damaged row is never trusted: 21 numbers within the fit's bounds.
-    const std::optional<fsrs::Weights> weights = weightsFrom(q.text(0), 0.8);
+    const std::optional<fsrs::Weights> weights = weightsFrom(q.text(0), fsrs::kMaxDecay);
     if (!weights)
         return std::nullopt;
     StoredFit fit;
