@@ -14,12 +14,7 @@ probe=$(readlink -f "${2:-build/tests/fsrsfit_probe}")
 runs=${3:-3}
 here=$(pwd)
 cache=${SORABI_NPM_CACHE:-$here/build/bench-npm}
-mkdir -p "$cache"
-package="$cache/node_modules/@open-spaced-repetition/binding/package.json"
-if [ ! -f "$package" ] || ! grep -q '"version": "0.5.0"' "$package"; then
-    (cd "$cache" && npm install --silent --no-audit --no-fund --prefix . \
-        @open-spaced-repetition/binding@0.5.0 >/dev/null)
-fi
+bash tests/support/npm_package.sh "$cache" @open-spaced-repetition/binding 0.5.0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -63,11 +63,7 @@ reviews 0 remembered 0'
 fi
 
 if command -v npm >/dev/null && command -v node >/dev/null; then
-    if ! grep -qs '"version": "4.0.3"' "$cache/npm/node_modules/anki-apkg-export/package.json"; then
-        mkdir -p "$cache/npm"
-        (cd "$cache/npm" && npm install --silent --no-audit --no-fund --prefix . \
-            anki-apkg-export@4.0.3 >/dev/null)
-    fi
+    bash "$here/../support/npm_package.sh" "$cache/npm" anki-apkg-export 4.0.3
     NODE_PATH="$cache/npm/node_modules" node - <<'JS'
 const fs = require('fs');
 const AnkiExport = require('anki-apkg-export').default;

@@ -8,11 +8,7 @@ replay=$(readlink -f "$1")
 cache=$2
 here=$(dirname "$(readlink -f "$0")")
 command -v node >/dev/null && command -v npm >/dev/null || { echo "node/npm missing: skipped"; exit 77; }
-mkdir -p "$cache"
-if [ ! -f "$cache/node_modules/ts-fsrs/package.json" ] ||
-    ! grep -q '"version": "5.4.2"' "$cache/node_modules/ts-fsrs/package.json"; then
-    (cd "$cache" && npm install --silent --no-audit --no-fund --prefix . ts-fsrs@5.4.2 >/dev/null)
-fi
+bash "$here/../support/npm_package.sh" "$cache" ts-fsrs 5.4.2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 node "$here/fsrs_reference.mjs" "$cache/node_modules" 1000 >"$work/reference"

@@ -10,12 +10,7 @@ probe=$(readlink -f "$1")
 cache=$2
 here=$(dirname "$(readlink -f "$0")")
 command -v node >/dev/null && command -v npm >/dev/null || { echo "node/npm missing: skipped"; exit 77; }
-mkdir -p "$cache"
-package="$cache/node_modules/@open-spaced-repetition/binding/package.json"
-if [ ! -f "$package" ] || ! grep -q '"version": "0.5.0"' "$package"; then
-    (cd "$cache" && npm install --silent --no-audit --no-fund --prefix . \
-        @open-spaced-repetition/binding@0.5.0 >/dev/null)
-fi
+bash "$here/../support/npm_package.sh" "$cache" @open-spaced-repetition/binding 0.5.0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
