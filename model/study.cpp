@@ -164,8 +164,12 @@ void Study::startPlanning(qint64 now) {
         });
     m_planning = work;
     // Taken on this object's thread; dropped if this object goes first.
-    work.then(this, [this](Planned planned) {
+    m_planTaker = platform::whenFinished(this, work, [this](const QFuture<Planned>& finished) {
         m_planning.reset();
+        // Cancelled (or failed) work has no plan to hand over.
+        if (finished.isCanceled() || finished.resultCount() == 0)
+            return;
+        const Planned planned = finished.result();
         if (planned.fit) {
             m_fit = planned.fit;
             // A fit stored on the worker replayed every memory with its weights: read again.
@@ -195,10 +199,10 @@ void Study::waitForPlanning() {
     if (!m_planning)
         return;
     m_planning->waitForFinished();
-    // The continuation that takes the plan is posted to this object's thread as the work
-    // finishes, a moment after its waiters are woken.
+    // The plan is handed over by an event posted to the watcher as the work finishes, a moment
+    // after its waiters are woken.
     while (m_planning) {
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(m_planTaker);
         QThread::yieldCurrentThread();
     }
 }
@@ -554,17 +558,28 @@ QFuture<ImportDone> Study::addReviewsInBackground(std::vector<Review> reviews,
         return QtFuture::makeReadyFuture(ImportDone{outcome, 0, QString()});
     // Hundreds of thousands of reviews take seconds. Nothing else uses the history meanwhile:
     // the run is paused under the import dialog, which waits for this.
-    return platform::runInBackground([this, reviews = std::move(reviews), outcome] {
-               ImportDone done = writeReviews(reviews);
-               done.outcome = outcome;
-               return done;
-           })
-        .then(this, [this](ImportDone done) {
-            reloadMemories();
-            if (done.reviewsAdded > 0)
-                replan();
+    const QFuture<ImportDone> written =
+        platform::runInBackground([this, reviews = std::move(reviews), outcome] {
+            ImportDone done = writeReviews(reviews);
+            done.outcome = outcome;
             return done;
         });
+    // The caller's future finishes once the memories are read again on this object's thread.
+    auto taken = std::make_shared<QPromise<ImportDone>>();
+    taken->start();
+    platform::whenFinished(this, written, [this, taken](const QFuture<ImportDone>& finished) {
+        ImportDone done;
+        if (finished.resultCount() > 0)
+            done = finished.result();
+        else
+            done.error = QStringLiteral("История повторений не записана.");
+        reloadMemories();
+        if (done.reviewsAdded > 0)
+            replan();
+        taken->addResult(done);
+        taken->finish();
+    });
+    return taken->future();
 }
 
 StudyResult Study::writeNewDeck(const ImportPreview& preview, const QString& path,

@@ -9,8 +9,10 @@
 #include "model/memory/scheduler.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <functional>
 #include <limits>
@@ -223,6 +225,7 @@ private:
     AnswerClock m_answerClock;
     std::optional<StoredFit> m_fit;
     std::optional<QFuture<Planned>> m_planning;
+    QPointer<QFutureWatcherBase> m_planTaker; // hands the plan over to this object's thread
     int m_gradingsSinceFit = 0;
     std::optional<planner::Choice> m_planChoice;
     qint64 m_planDay = std::numeric_limits<qint64>::min(); // the model's day it was chosen on

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QPromise>
 #include <QThreadPool>
 #include <chrono>
@@ -55,6 +57,24 @@ template <typename Work> auto runInBackground(Work work) {
         promise->finish();
     });
     return future;
+}
+
+// Calls `done` with the future on `context`'s thread once it has finished (cancelled or not), or
+// never if `context` goes first: the watcher is the context's child and goes with it. (A
+// continuation given a context instead expects the context still there the moment the work
+// finishes on its worker, which an object that waits for its work in its destructor cannot
+// promise: the waiters are woken before the continuation runs.)
+// The watcher is returned for a caller that waits: the handing over is an event posted to it.
+template <typename T, typename Done>
+QFutureWatcherBase* whenFinished(QObject* context, const QFuture<T>& future, Done done) {
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done)]() mutable {
+                         watcher->deleteLater();
+                         done(watcher->future());
+                     });
+    watcher->setFuture(future);
+    return watcher;
 }
 
 // The program ends: work not yet begun is dropped, work under way is told to stop (its Cancelled

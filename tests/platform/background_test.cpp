@@ -1,9 +1,12 @@
 #include "platform/background.h"
 #include "platform/errors.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPromise>
 #include <QSemaphore>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -63,6 +66,61 @@ TEST(Background, WorkThatChecksIsToldOfACancelWhileItRuns) {
     future.waitForFinished();
     EXPECT_TRUE(future.isCanceled());
     EXPECT_FALSE(platform::backgroundEnding());
+}
+
+// The finished future reaches its watcher's handler on the context's thread, once, cancelled or
+// not; a context that goes while the work runs is never called, and the work finishing after it
+// went is no fault.
+TEST(Background, AFinishedFutureReachesItsContextOnlyWhileTheContextIsThere) {
+    const auto settle = [](const std::function<bool()>& until) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!until() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    QObject context;
+    std::vector<int> results;
+    int cancelled = 0;
+    const auto take = [&](const QFuture<int>& f) {
+        EXPECT_EQ(QThread::currentThread(), context.thread());
+        if (f.isCanceled())
+            ++cancelled;
+        else
+            results.push_back(f.result());
+    };
+    platform::whenFinished(&context, platform::runInBackground([] { return 42; }), take);
+    // Already finished when watched.
+    QFuture<int> ready = QtFuture::makeReadyFuture(7);
+    platform::whenFinished(&context, ready, take);
+    QPromise<int> dropped;
+    dropped.start();
+    platform::whenFinished(&context, dropped.future(), take);
+    dropped.future().cancel();
+    dropped.finish();
+    settle([&] { return results.size() == 2 && cancelled == 1; });
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<int>{7, 42}));
+    EXPECT_EQ(cancelled, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results.size(), 2u) << "handed over once";
+    EXPECT_TRUE(context.findChildren<QObject*>().isEmpty()) << "the watchers go when done";
+
+    // The context goes while the work runs; the work finishes after.
+    QSemaphore release;
+    bool called = false;
+    QFuture<int> running;
+    {
+        QObject gone;
+        running = platform::runInBackground([&release] {
+            release.acquire();
+            return 1;
+        });
+        platform::whenFinished(&gone, running, [&](const QFuture<int>&) { called = true; });
+    }
+    release.release();
+    running.waitForFinished();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
 }
 
 // Work that checks stops at the ending; work that never looks is given up after the wait. 0 when
