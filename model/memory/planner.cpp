@@ -285,8 +285,12 @@ QString describe(const Plan& plan) {
     else
         misses = QStringLiteral("ошибки — без повтора в тот же день");
     return fresh + QStringLiteral("; ") + review + QStringLiteral("; ") + misses +
-           (plan.explores ? QStringLiteral(" (у каждого десятого слова — наоборот, для проверки)")
-                          : QString());
+           (!plan.explores ? QString()
+            : plan.dueRecall < scheduler::kExploreDueRecall
+                ? QStringLiteral(" (у каждого десятого слова — наоборот и повтор, когда память "
+                                 "ниже %1%, для проверки)")
+                      .arg(int(std::lround(scheduler::kExploreDueRecall * 100)))
+                : QStringLiteral(" (у каждого десятого слова — наоборот, для проверки)"));
 }
 
 void learnFrom(Situation& s, const std::vector<fsrs::WordReviews>& words) {

@@ -1,5 +1,6 @@
 #include "model/memory/scheduler.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace scheduler {
@@ -33,6 +34,8 @@ qint32 choose(const Inputs& in) {
     // power to take per word. A word is due past the point where recall reaches the plan's.
     const double dueGone = plan.dueRecall > 0 ? model.daysUntil(plan.dueRecall, 1.0)
                                               : std::numeric_limits<double>::infinity();
+    // The words that explore come back sooner too, so that the grades show short intervals.
+    const double exploreGone = model.daysUntil(std::max(plan.dueRecall, kExploreDueRecall), 1.0);
     const bool leastRecent = plan.order == Plan::Order::LeastRecent;
     const int allowance = std::min(plan.newPerDay, in.newPerDay);
 
@@ -65,7 +68,8 @@ qint32 choose(const Inputs& in) {
         const double gone =
             std::max(0.0, double(since) / kDayMs) / std::max(m.state.stability, 1e-3);
         const double key = leastRecent ? -double(m.lastAt) : gone;
-        (gone > dueGone ? due : rest).offer(i, key);
+        const bool explores = w.explores && plan.explores;
+        (gone > (explores ? exploreGone : dueGone) ? due : rest).offer(i, key);
     }
     for (const qint32 pos : {relearn.pos, deckOnly.pos, due.pos,
                              in.newToday < allowance ? fresh : -1, rest.pos, waiting.pos, fresh})

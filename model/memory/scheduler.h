@@ -13,6 +13,8 @@ namespace scheduler {
 constexpr qint64 kRelearnAfterMs = 10 * 60 * 1000;
 // "Recently": a miss older than this is simply a word due for review.
 constexpr qint64 kRelearnWindowMs = 24 * 3600 * 1000;
+// The exploring words are due once their predicted recall falls below this at the latest.
+constexpr double kExploreDueRecall = 0.9;
 // New words a day when the settings give none.
 constexpr int kDefaultNewPerDay = 100;
 

@@ -67,27 +67,32 @@ Trial learn(simulated::Family family, int words, int minutesApart, int days, qui
 
 } // namespace
 
-// From their grades alone: no relearning for a learner whose memory fades as FSRS's flat curve
-// says (a second look the same day buys little there); relearning of first meetings for a drill
-// learner, who keeps only a faint trace of a word until it is first recalled. Whatever the learner,
-// the plan keeps at least what each fixed member of the family keeps in the fitted model (plain
-// deck order, deck order with relearning, depth first).
+// From their grades alone, after three weeks: no relearning for a learner whose memory fades as
+// FSRS's flat curve says (a second look the same day buys little there); relearning of first
+// meetings for a drill learner, who keeps only a faint trace of a word until it is first recalled.
+// A plan is a guess from a learner's chance grades, so each family is four learners and three of
+// them must get it. Whatever the learner, the plan keeps at least what each fixed member of the
+// family keeps in the fitted model (plain deck order, deck order with relearning, depth first).
 TEST(Planner, ThePlanFollowsTheLearnersGrades) {
     for (const auto family : {simulated::Family::Fsrs, simulated::Family::Drill}) {
-        const Trial trial = learn(family, 300, 15, 14, 3);
-        const planner::Choice& c = trial.choice;
-        const std::string what = std::string(simulated::familyName(family)) + ": " +
-                                 planner::describe(c.plan).toStdString();
-        EXPECT_GE(c.score.total(), c.deckOrder.total()) << what;
-        EXPECT_GE(c.score.total(), c.deckOrderRelearning.total()) << what;
-        EXPECT_GE(c.score.total(), c.depthFirst.total()) << what;
-        EXPECT_GE(c.members, 3) << what;
-        if (family == simulated::Family::Fsrs) {
-            EXPECT_FALSE(c.plan.relearnNew) << what;
-            EXPECT_FALSE(c.plan.relearnLapses) << what;
-        } else {
-            EXPECT_TRUE(c.plan.relearnNew) << what;
+        int followed = 0;
+        std::string plans;
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            const Trial trial = learn(family, 300, 15, 20, seed);
+            const planner::Choice& c = trial.choice;
+            const std::string what = std::string(simulated::familyName(family)) + ": " +
+                                     planner::describe(c.plan).toStdString();
+            EXPECT_GE(c.score.total(), c.deckOrder.total()) << what;
+            EXPECT_GE(c.score.total(), c.deckOrderRelearning.total()) << what;
+            EXPECT_GE(c.score.total(), c.depthFirst.total()) << what;
+            EXPECT_GE(c.members, 3) << what;
+            const bool follows = family == simulated::Family::Fsrs
+                                     ? !c.plan.relearnNew && !c.plan.relearnLapses
+                                     : c.plan.relearnNew;
+            followed += follows ? 1 : 0;
+            plans += what + "\n";
         }
+        EXPECT_GE(followed, 3) << plans;
     }
 }
 
@@ -144,7 +149,11 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     EXPECT_EQ(planner::describe(Plan::deckOrder(20)),
               QStringLiteral("Новые слова: до 20 в день; повтор по кругу, давно не виденные "
                              "первыми; ошибки — без повтора в тот же день (у каждого десятого "
-                             "слова — наоборот, для проверки)"));
+                             "слова — наоборот и повтор, когда память ниже 90%, для проверки)"));
+    EXPECT_EQ(planner::describe(Plan::depthFirst(20)),
+              QStringLiteral("Новые слова: до 20 в день; повтор, когда память ниже 90%; ошибки — "
+                             "повтор через 10 минут (у каждого десятого слова — наоборот, для "
+                             "проверки)"));
     EXPECT_EQ(planner::describe({0.9, true, false, 10, Plan::Order::LeastRecent, false}),
               QStringLiteral("Новые слова: до 10 в день; повтор, когда память ниже 90%, давно не "
                              "виденные первыми; ошибки в новых словах — повтор через 10 минут"));

@@ -148,7 +148,8 @@ TEST(Scheduler, NeverTheSameWordTwiceInARowWhenAnotherCanCome) {
 }
 
 // Each number of the plan moves the choice: relearning of first meetings and of lapses (and its
-// reverse for a word that explores), the recall below which a word is due, the order among them.
+// reverse for a word that explores), the recall below which a word is due (90% at the latest for
+// a word that explores), the order among them.
 TEST(Scheduler, EachNumberOfThePlanMovesTheChoice) {
     using Plan = scheduler::Plan;
     // 0: a first meeting missed 11 minutes ago; 1: a lapse (remembered, then missed) 11 minutes
@@ -163,30 +164,36 @@ TEST(Scheduler, EachNumberOfThePlanMovesTheChoice) {
     const double recentRecall = model.retrievability(2, recent.state.stability);
     ASSERT_LT(recentRecall, olderRecall);
     ASSERT_GT(olderRecall, 0.6);
+    ASSERT_LT(olderRecall, scheduler::kExploreDueRecall);
     struct Case {
         const char* what;
         Plan plan;
-        bool firstExplores;
+        qint32 explorer; // the word that explores; -1: none
         qint32 expected;
     } cases[] = {
-        {"relearning both", Plan::depthFirst(5), false, 0},
-        {"lapses only", {0.9, false, true, 5}, false, 1},
-        {"first meetings only: the lapse waits", {0.9, true, false, 5}, false, 0},
-        {"no relearning: the furthest gone", {0.99, false, false, 5}, false, 3},
-        {"no relearning, but the word explores", {0.99, false, false, 5}, true, 0},
+        {"relearning both", Plan::depthFirst(5), -1, 0},
+        {"lapses only", {0.9, false, true, 5}, -1, 1},
+        {"first meetings only: the lapse waits", {0.9, true, false, 5}, -1, 0},
+        {"no relearning: the furthest gone", {0.99, false, false, 5}, -1, 3},
+        {"no relearning, but the word explores", {0.99, false, false, 5}, 0, 0},
         {"the plan no longer explores",
          {0.99, false, false, 5, Plan::Order::LowestRecall, false},
-         true,
+         0,
          3},
-        {"relearning, and the word explores", {0.99, true, false, 5}, true, 3},
-        {"the seen longest ago first", {0.99, false, false, 5, Plan::Order::LeastRecent}, false, 2},
-        {"nothing due: a new word", {recentRecall / 2, false, false, 5}, false, 4},
+        {"relearning, and the word explores", {0.99, true, false, 5}, 0, 3},
+        {"the seen longest ago first", {0.99, false, false, 5, Plan::Order::LeastRecent}, -1, 2},
+        {"nothing due: a new word", {recentRecall / 2, false, false, 5}, -1, 4},
         {"due below the recent word's recall",
          {(recentRecall + olderRecall) / 2, false, false, 5},
-         false,
+         -1,
          3},
-        {"deck order: new first", Plan::deckOrder(5), false, 4},
-        {"deck order, none new left: least recent", Plan::deckOrder(0), false, 2},
+        {"deck order: new first", Plan::deckOrder(5), -1, 4},
+        {"deck order, none new left: least recent", Plan::deckOrder(0), -1, 2},
+        {"deck order, but the word below 90% explores", Plan::deckOrder(5), 2, 2},
+        {"deck order, the word explores, the plan no longer",
+         {0, false, false, 5, Plan::Order::LeastRecent, false},
+         2,
+         4},
     };
     for (const Case& c : cases) {
         scheduler::Inputs in;
@@ -196,7 +203,8 @@ TEST(Scheduler, EachNumberOfThePlanMovesTheChoice) {
         const WordMemory* memories[] = {&firstMiss, &lapse, &older, &recent, nullptr};
         for (const WordMemory* m : memories)
             in.words.push_back({m, 0, 0, false});
-        in.words[0].explores = c.firstExplores;
+        if (c.explorer >= 0)
+            in.words[size_t(c.explorer)].explores = true;
         EXPECT_EQ(scheduler::choose(in), c.expected) << c.what;
     }
 }
