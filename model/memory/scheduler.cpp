@@ -55,9 +55,9 @@ qint32 choose(const Inputs& in) {
         const WordMemory& m = *w.memory;
         const qint64 since = in.now - m.lastAt;
         const bool firstMeetings = m.misses >= m.reviews;
+        const bool explores = w.explores && plan.explores;
         const bool relearns =
-            !m.lastRemembered &&
-            (firstMeetings ? plan.relearnNew : plan.relearnLapses) != (w.explores && plan.explores);
+            !m.lastRemembered && (firstMeetings ? plan.relearnNew : plan.relearnLapses) != explores;
         if (relearns && since < kRelearnWindowMs) {
             if (since >= kRelearnAfterMs)
                 relearn.offer(i, -double(m.lastAt));
@@ -68,7 +68,6 @@ qint32 choose(const Inputs& in) {
         const double gone =
             std::max(0.0, double(since) / kDayMs) / std::max(m.state.stability, 1e-3);
         const double key = leastRecent ? -double(m.lastAt) : gone;
-        const bool explores = w.explores && plan.explores;
         (gone > (explores ? exploreGone : dueGone) ? due : rest).offer(i, key);
     }
     for (const qint32 pos : {relearn.pos, deckOnly.pos, due.pos,
