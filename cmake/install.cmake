@@ -12,7 +12,7 @@ install(TARGETS sorabi sorabi-pics sorabi-deck RUNTIME DESTINATION ${CMAKE_INSTA
 # The plot plugin, loaded by the window "Статистика" (see dialogs/CMakeLists.txt).
 install(TARGETS sorabi_charts LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorabi)
 install(FILES resources/sample.sb resources/strokes/kanjivg-strokes.qz
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/sorabi)
+    ${PROJECT_BINARY_DIR}/sorabi-dict.bin DESTINATION ${CMAKE_INSTALL_DATADIR}/sorabi)
 install(FILES resources/desktop/${SORABI_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/desktop/${SORABI_APP_ID}.metainfo.xml

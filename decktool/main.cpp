@@ -2,6 +2,7 @@
 #include "model/deck/deckcodec.h"
 #include "model/deck/settings.h"
 #include "model/deck/trainermodel.h"
+#include "model/dictionary/fill.h"
 #include "model/formats/exporttext.h"
 #include "model/formats/importtext.h"
 #include "model/formats/wordfile.h"
@@ -36,6 +37,8 @@ QString usage() {
         "       sorabi-deck export DECK.sb FILE [--format anki|csv|csv-comma|kvtml]\n"
         "       sorabi-deck next DECK.sb [--at TIME] [--history FILE]\n"
         "       sorabi-deck model [--history FILE]\n"
+        "       sorabi-deck lookup WORD\n"
+        "       sorabi-deck fill DECK.sb [--history FILE]\n"
         "import: adds the words of a word list to the deck: delimited text (UTF-8, UTF-16,\n"
         "  Shift_JIS or EUC-JP; tab, \";\", \",\" or \"|\"; Anki's plain-text export) or a\n"
         "  KWordQuiz / Parley vocabulary (.kvtml, with its counts), an Anki package (.apkg,\n"
@@ -55,8 +58,16 @@ QString usage() {
         "model: the memory model's weights fitted to the review history (the program's, or\n"
         "  FILE), how many reviews they came from, and how well the fitted and the default\n"
         "  weights predict those reviews (log-loss and RMSE(bins), lower is better).\n"
+        "lookup: the Japanese dictionary's entries for WORD (kanji, kana, katakana for\n"
+        "  hiragana, or a Russian word), one a line, common words first: writings, readings,\n"
+        "  Russian meanings, English meanings, \"common\" or \"-\", separated by tabs, several\n"
+        "  of one kind by \"; \". Words that start with WORD when none is WORD itself.\n"
+        "fill: completes the deck's words from the dictionary: a reading where there is none\n"
+        "  (the word's reviews in the history follow it), the Russian meanings where the\n"
+        "  translation is not Russian. Prints \"дополнено N: чтений R, переводов M\".\n"
         "A deck open in a running trainer is refused.\n"
-        "Exit status: 0 on success, 1 when a file could not be read or written, 2 on wrong use.\n");
+        "Exit status: 0 on success, 1 when a file could not be read or written (or lookup\n"
+        "  found nothing), 2 on wrong use.\n");
 }
 
 int fail(const QString& text) {
@@ -292,6 +303,82 @@ int printModel(QString historyPath) {
     return 0;
 }
 
+// The program's dictionary, or the message why not.
+dictionary::Opened programDictionary() {
+    return dictionary::openNow(
+        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+            .dictionary);
+}
+
+int lookup(const QString& word) {
+    const dictionary::Opened opened = programDictionary();
+    if (!opened.dictionary)
+        return fail(opened.error);
+    const dictionary::Dictionary& d = *opened.dictionary;
+    const bool russian = dictionary::isRussian(word);
+    const auto find = [&](dictionary::Dictionary::Match match) {
+        return russian ? d.findRussian(word, match, 100) : d.findJapanese(word, match, 100);
+    };
+    std::vector<dictionary::Entry> entries = find(dictionary::Dictionary::Match::Exact);
+    if (entries.empty())
+        entries = find(dictionary::Dictionary::Match::Prefix);
+    if (entries.empty()) {
+        print(stderr, QStringLiteral("sorabi-deck: «%1» в словаре нет\n").arg(word));
+        return 1;
+    }
+    // Tabs and line ends inside a field would break the line's shape.
+    const auto field = [](const QStringList& list) {
+        QString s = list.join(QStringLiteral("; "));
+        s.replace(u'\t', u' ');
+        s.replace(u'\n', u' ');
+        return s;
+    };
+    for (const dictionary::Entry& e : entries)
+        print(stdout,
+              QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                  .arg(field(e.writings), field(e.readings), field(e.russian), field(e.english),
+                       e.common ? QStringLiteral("common") : QStringLiteral("-")));
+    return 0;
+}
+
+int fillDeck(const QString& deckPath, QString historyPath) {
+    if (historyFolderMissing(historyPath))
+        return fail(QStringLiteral("%1: папки %2 нет")
+                        .arg(historyPath, QFileInfo(historyPath).absolutePath()));
+    const dictionary::Opened opened = programDictionary();
+    if (!opened.dictionary)
+        return fail(opened.error);
+    Study study;
+    TrainerModel& model = study.model();
+    QString why;
+    if (!loadDeck(model, deckPath, &why))
+        return fail(why);
+    // A reading added renames the word: its reviews follow it in the history.
+    if (historyPath.isEmpty())
+        historyPath =
+            platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+                .historyFile;
+    if (QFileInfo::exists(historyPath)) {
+        study.setHistoryFile(historyPath);
+        study.openHistory();
+        if (!study.history())
+            return fail(QStringLiteral("%1: %2").arg(historyPath, study.historyError()));
+    }
+    const Study::DictionaryFill done = study.fillFromDictionary(*opened.dictionary, {});
+    if (done.words > 0) {
+        const DeckSaveResult saved = model.saveDeck(QFileInfo(deckPath).absoluteFilePath());
+        if (!saved.ok)
+            return fail(TrainerModel::saveFailedText(deckPath) + u' ' + saved.error);
+    }
+    if (!done.error.isEmpty())
+        return fail(done.error);
+    print(stdout, QStringLiteral("дополнено %1: чтений %2, переводов %3\n")
+                      .arg(done.words)
+                      .arg(done.readings)
+                      .arg(done.meanings));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -333,22 +420,27 @@ int main(int argc, char** argv) {
         int files;
         bool format, at, history, newDeck;
     };
-    static constexpr Command commands[] = {{"import", 2, false, false, true, true},
-                                           {"export", 2, true, false, false, false},
-                                           {"next", 1, false, true, true, false},
-                                           {"model", 0, false, false, true, false}};
+    static constexpr Command commands[] = {
+        {"import", 2, false, false, true, true},   {"export", 2, true, false, false, false},
+        {"next", 1, false, true, true, false},     {"model", 0, false, false, true, false},
+        {"lookup", 1, false, false, false, false}, {"fill", 1, false, false, true, false}};
     const Command* c = nullptr;
     for (const Command& known : commands)
         if (command == QLatin1String(known.name))
             c = &known;
     if (command.isEmpty())
-        return wrongUse(QStringLiteral("не указана команда (import, export, next или model)"));
+        return wrongUse(
+            QStringLiteral("не указана команда (import, export, next, model, lookup или fill)"));
     if (!c)
-        return wrongUse(QStringLiteral("неизвестная команда «%1» (import, export, next или model)")
-                            .arg(command));
+        return wrongUse(
+            QStringLiteral(
+                "неизвестная команда «%1» (import, export, next, model, lookup или fill)")
+                .arg(command));
     if (args.size() - 1 != c->files)
         return wrongUse(QStringLiteral("%1 ждёт %2, а дано %3")
-                            .arg(command, c->files == 2   ? QStringLiteral("два файла")
+                            .arg(command, c->files == 2 ? QStringLiteral("два файла")
+                                          : command == QStringLiteral("lookup")
+                                              ? QStringLiteral("одно слово")
                                           : c->files == 1 ? QStringLiteral("один файл")
                                                           : QStringLiteral("ни одного файла"))
                             .arg(args.size() - 1));
@@ -366,5 +458,9 @@ int main(int argc, char** argv) {
         return exportWords(args[1], args[2], format);
     if (command == QStringLiteral("model"))
         return printModel(history);
+    if (command == QStringLiteral("lookup"))
+        return lookup(args[1]);
+    if (command == QStringLiteral("fill"))
+        return fillDeck(args[1], history);
     return nextWord(args[1], at, history);
 }

@@ -1,6 +1,7 @@
 #include "model/study.h"
 
 #include "model/deck/deckcodec.h"
+#include "model/dictionary/fill.h"
 #include "platform/atomicfile.h"
 #include "platform/background.h"
 #include "platform/errors.h"
@@ -454,6 +455,43 @@ StudyResult Study::editWord(int index, const QString& kanji, const QString& kana
     }
     forgetMemoryLookup();
     return result;
+}
+
+Study::DictionaryFill Study::fillFromDictionary(const dictionary::Dictionary& d,
+                                                std::vector<int> indices) {
+    DictionaryFill done;
+    if (indices.empty())
+        for (int i = 0; i < m_model.WordCount; ++i)
+            indices.push_back(i);
+    bool renamed = false;
+    for (const int i : indices) {
+        if (i < 0 || i >= m_model.WordCount)
+            continue;
+        TDictRec& w = m_model.Dict.Words[size_t(i)];
+        dictionary::Filled f = dictionary::fill(d, w.Kanji, w.Kana, w.Translation);
+        if (f.reading && wordIndex(w.Kanji, f.kana, i) >= 0) {
+            f.kana = w.Kana;
+            f.reading = false;
+        }
+        if (!f.changed())
+            continue;
+        if (f.reading && m_history && done.error.isEmpty() &&
+            !m_history->rename(w.Kanji, w.Kana, w.Kanji, f.kana))
+            done.error = QStringLiteral("Повторения слова не перенесены в истории %1: %2")
+                             .arg(m_history->path(), m_history->error());
+        renamed = renamed || f.reading;
+        done.readings += f.reading ? 1 : 0;
+        done.meanings += f.meaning ? 1 : 0;
+        ++done.words;
+        w.Kana = f.kana;
+        w.Translation = f.translation;
+    }
+    if (done.words > 0)
+        tell(Change::Deck);
+    if (renamed && m_history)
+        reloadMemories();
+    forgetMemoryLookup();
+    return done;
 }
 
 void Study::deleteWord(int index) {

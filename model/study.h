@@ -2,6 +2,7 @@
 
 #include "model/deck/runrules.h"
 #include "model/deck/trainermodel.h"
+#include "model/dictionary/dictionary.h"
 #include "model/formats/importtext.h"
 #include "model/formats/wordfile.h"
 #include "model/memory/history.h"
@@ -157,6 +158,15 @@ public:
     StudyResult editWord(int index, const QString& kanji, const QString& kana,
                          const QString& translation);
     void deleteWord(int index);
+    // The words at indices (every word when empty) completed from the dictionary: a reading where
+    // there is none, the Russian meanings where the translation is not Russian. A word that a new
+    // reading would make the same as another word of the deck keeps its own; a renamed word's
+    // reviews go with it.
+    struct DictionaryFill {
+        int readings = 0, meanings = 0, words = 0; // readings and meanings added, words changed
+        QString error;                             // the history could not follow
+    };
+    DictionaryFill fillFromDictionary(const dictionary::Dictionary& d, std::vector<int> indices);
     // Each word switched on or off as on has it (words beyond it as they are); the active list
     // follows.
     void switchWords(const std::vector<bool>& on);

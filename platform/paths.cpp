@@ -30,6 +30,7 @@ QString runtimeFile(const QString& prefix, const QString& key, const QString& su
 namespace {
 
 const QString kTableName = QStringLiteral("kanjivg-strokes.qz");
+const QString kDictionaryName = QStringLiteral("sorabi-dict.bin");
 const QString kSampleName = QStringLiteral("sample.sb");
 
 QString withDelimiter(const QString& folder) {
@@ -64,6 +65,7 @@ Layout Layout::portable(const QString& programFolder) {
     l.pictureFolders = {l.programFolder + QStringLiteral("pics")};
     l.pictureCache = pictureCacheFolder();
     l.strokeTable = l.programFolder + kTableName;
+    l.dictionary = l.programFolder + kDictionaryName;
     l.sampleDeck = l.programFolder + kSampleName;
     l.historyFile = l.programFolder + QStringLiteral("history.db");
     return l;
@@ -88,6 +90,7 @@ Layout Layout::installedAt(const QString& programFolder) {
     }
     l.pictureCache = pictureCacheFolder();
     l.strokeTable = data + u'/' + kTableName;
+    l.dictionary = data + u'/' + kDictionaryName;
     l.sampleDeck = data + u'/' + kSampleName;
     l.historyFile = l.deckFolder + QStringLiteral("history.db");
     return l;

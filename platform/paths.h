@@ -22,13 +22,14 @@ QString runtimeFile(const QString& prefix, const QString& key, const QString& su
 //
 // Portable: the program's folder holds no installed layout (no "../share/sorabi" beside it), as
 // in the build folder or an unpacked copy. Settings, bare deck names and the "pics" folder are
-// in the program's folder, with the stroke table and the sample deck beside the program.
+// in the program's folder, with the stroke table, the dictionary and the sample deck beside the
+// program.
 //
 // Installed: the program sits in <prefix>/bin with <prefix>/share/sorabi beside it. Settings in
 // $XDG_CONFIG_HOME/sorabi/sorabi.ini (~/.config/sorabi), bare deck names and decks made by the
 // program in $XDG_DATA_HOME/sorabi/ (~/.local/share/sorabi), pictures in <prefix>/share/sorabi/pics
-// and then "sorabi/pics" of each XDG data folder; the stroke table and the sample deck in
-// <prefix>/share/sorabi.
+// and then "sorabi/pics" of each XDG data folder; the stroke table, the dictionary and the sample
+// deck in <prefix>/share/sorabi.
 //
 // In both, pictures made by the program go to the user's cache, $XDG_CACHE_HOME/sorabi/pics. The
 // review history is history.db beside the program when portable, in $XDG_DATA_HOME/sorabi when
@@ -41,6 +42,7 @@ struct Layout {
     QStringList pictureFolders; // ready-made pictures, in the order they are looked in
     QString pictureCache;
     QString strokeTable;
+    QString dictionary; // the Japanese dictionary, beside the stroke table
     QString sampleDeck; // the sample deck that comes with the program
     QString historyFile;
 

@@ -7,9 +7,10 @@ profile=${1:-test}
 # qt6-translations-l10n: the toolkit's own dialogs and menus in Russian; qt6-wayland: a Wayland
 # session without XWayland still runs the program; libgif-dev: writing the stroke-order pictures;
 # libsqlite3-dev: the review history; qt6-charts-dev: the plots of the statistics window;
-# libzip-dev, libzstd-dev: reading Anki packages.
+# libzip-dev, libzstd-dev: reading Anki packages; zlib1g-dev, dict-freedict-jpn-rus, edict: the
+# build writes the Japanese dictionary from the last two.
 packages=(build-essential cmake qt6-base-dev qt6-translations-l10n qt6-wayland libgif-dev libsqlite3-dev
-    qt6-charts-dev libzip-dev libzstd-dev
+    qt6-charts-dev libzip-dev libzstd-dev zlib1g-dev dict-freedict-jpn-rus edict
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation)
 # The end-to-end test: a virtual X server, a window manager, mouse and window control, and a
 # screenshot when it fails; sqlite3 reads the review history a killed program left.

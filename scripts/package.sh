@@ -23,7 +23,8 @@ deb=build-package/sorabi_${version}_$(dpkg --print-architecture).deb
 # The files a user needs, in the package.
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/sorabi ./usr/bin/sorabi-pics ./usr/bin/sorabi-deck ./usr/share/sorabi/sample.sb \
-    ./usr/share/sorabi/kanjivg-strokes.qz ./usr/share/applications/org.sorabi.Sorabi.desktop \
+    ./usr/share/sorabi/kanjivg-strokes.qz ./usr/share/sorabi/sorabi-dict.bin \
+    ./usr/share/applications/org.sorabi.Sorabi.desktop \
     ./usr/share/metainfo/org.sorabi.Sorabi.metainfo.xml \
     ./usr/share/mime/packages/org.sorabi.Sorabi.xml ./usr/share/doc/sorabi/copyright \
     ./usr/share/doc/sorabi/changelog.gz ./usr/share/man/man1/sorabi.1.gz \

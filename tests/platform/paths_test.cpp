@@ -65,6 +65,7 @@ TEST_F(LayoutFixture, PortableKeepsEverythingInTheProgramsFolder) {
         EXPECT_EQ(l.deckFolder, r(folder));
         EXPECT_EQ(l.pictureFolders, QStringList{r(folder) + QStringLiteral("pics")});
         EXPECT_EQ(l.strokeTable, r(folder) + QStringLiteral("kanjivg-strokes.qz"));
+        EXPECT_EQ(l.dictionary, r(folder) + QStringLiteral("sorabi-dict.bin"));
         EXPECT_EQ(l.sampleDeck, r(folder) + QStringLiteral("sample.sb"));
         EXPECT_EQ(l.historyFile, r(folder) + QStringLiteral("history.db"));
         // Pictures the program makes never go beside it.
@@ -80,6 +81,7 @@ TEST_F(LayoutFixture, InstalledUsesTheUsersFoldersByDefault) {
     EXPECT_EQ(l.deckFolder, r("home/.local/share/sorabi/"));
     EXPECT_EQ(l.pictureCache, r("home/.cache/sorabi/pics"));
     EXPECT_EQ(l.strokeTable, r("usr/share/sorabi/kanjivg-strokes.qz"));
+    EXPECT_EQ(l.dictionary, r("usr/share/sorabi/sorabi-dict.bin"));
     EXPECT_EQ(l.sampleDeck, r("usr/share/sorabi/sample.sb"));
     EXPECT_EQ(l.historyFile, r("home/.local/share/sorabi/history.db"));
     // The program's own data folder first, then the XDG data folders (user's, then the system's
