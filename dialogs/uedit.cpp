@@ -1,5 +1,6 @@
 #include "dialogs/uedit.h"
 
+#include "dialogs/dictionarysuggest.h"
 #include "model/deck/deckcodec.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kClientWidth = 197;
 constexpr int kClientHeight = 158;
 constexpr int kMoreRow = 28;  // the row of "Добавить ещё" below OK and Cancel
+constexpr int kNoteRow = 30;  // the note on the dictionary, at the bottom
 constexpr int kFieldLeft = 2; // inside the group box
 constexpr int kFieldWidth = 187;
 
@@ -88,6 +90,15 @@ TEditForm::TEditForm(QWidget* parent) : QDialog(parent) {
     MoreBtn->setGeometry(12, 123 + kMoreRow, 163, 25);
     MoreBtn->hide();
 
+    DictNote = new QLabel(this);
+    DictNote->setObjectName(QStringLiteral("DictNote"));
+    DictNote->setWordWrap(true);
+    DictNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DictNote->hide();
+    m_suggest = new DictionarySuggest(JWrdEdit, KWrdEdit, TrWrdEdit, DictNote, this);
+    // The note grows the dialog by its row when it appears.
+    DictNote->installEventFilter(this);
+
     connect(OKBtn, &QPushButton::clicked, this, &TEditForm::OKBtnClick);
     connect(MoreBtn, &QPushButton::clicked, this, &TEditForm::MoreBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,6 +120,7 @@ void TEditForm::showEvent(QShowEvent* event) {
 }
 
 void TEditForm::hideEvent(QHideEvent* event) {
+    m_suggest->close();
     if (!event->spontaneous())
         if (QWidget* w = focusWidget(); w && isAncestorOf(w))
             m_lastFocus = w;
@@ -117,10 +129,22 @@ void TEditForm::hideEvent(QHideEvent* event) {
 
 void TEditForm::FormShow() {
     MoreBtn->setVisible(bool(addAnother));
-    setFixedSize(kClientWidth, kClientHeight + (addAnother ? kMoreRow : 0));
+    fitHeight();
     KWrdEdit->setText(KanaText);
     JWrdEdit->setText(KanjiText);
     TrWrdEdit->setText(TranslationText);
+}
+
+void TEditForm::fitHeight() {
+    const int height = kClientHeight + (addAnother ? kMoreRow : 0);
+    DictNote->setGeometry(4, height - 2, kClientWidth - 8, kNoteRow - 2);
+    setFixedSize(kClientWidth, height + (DictNote->isVisibleTo(this) ? kNoteRow : 0));
+}
+
+bool TEditForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DictNote && event->type() == QEvent::ShowToParent)
+        fitHeight();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEditForm::OKBtnClick() {

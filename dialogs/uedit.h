@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class DictionarySuggest;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -30,6 +32,11 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* MoreBtn = nullptr; // "Добавить ещё", shown while addAnother is set
+    // Why the dictionary's drop-down is missing, when it is.
+    QLabel* DictNote = nullptr;
+
+    // The dictionary's drop-down under the fields.
+    DictionarySuggest* suggest() const { return m_suggest; }
 
     // A new word is typed from its first field: the next showing starts in "Кандзи" instead
     // of the field that had the focus last.
@@ -46,6 +53,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
@@ -56,4 +64,7 @@ private:
     // The control that had the focus when the dialog last closed; it gets it back on the next
     // showing.
     QPointer<QWidget> m_lastFocus;
+    DictionarySuggest* m_suggest = nullptr;
+    // The dialog's height for what it shows now.
+    void fitHeight();
 };
