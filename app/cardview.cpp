@@ -61,6 +61,10 @@ TCardView::TCardView(int width, QWidget* parent) : QWidget(parent) {
     NKanji = item("NKanji", QStringLiteral("Кандзи"));
     NKana = item("NKana", QStringLiteral("Кана"));
     NTrans = item("NTrans", QStringLiteral("Перевод"));
+    WStyleMenu->addSeparator();
+    NDict = WStyleMenu->addAction(QStringLiteral("Словарь…"));
+    NDict->setObjectName(QStringLiteral("NDict"));
+    connect(NDict, &QAction::triggered, this, &TCardView::dictionaryAsked);
     connect(WStyleMenu, &QMenu::aboutToShow, this, &TCardView::kindMenuShown);
     connect(NKanji, &QAction::triggered, this, [this] { choose(wkKanji, wkKana); });
     connect(NKana, &QAction::triggered, this, [this] { choose(wkKana, wkTranslation); });

@@ -36,6 +36,7 @@ public:
     QAction* NKanji = nullptr;
     QAction* NKana = nullptr;
     QAction* NTrans = nullptr;
+    QAction* NDict = nullptr; // "Словарь…": the dictionary's entries for the card's word
 
 signals:
     // A label shows the word's kanji (its text as put on the label): the hint window's pictures.
@@ -43,6 +44,8 @@ signals:
     // A kind chosen in the menu for the top label (onTop) or the second; the other label, if it
     // showed the same kind, gives way to otherGivesWayTo.
     void kindChosen(bool onTop, TWordKind kind, TWordKind otherGivesWayTo);
+    // "Словарь…" chosen in the menu.
+    void dictionaryAsked();
 
 private:
     void fillLabel(QLabel* lab, TWordKind kind, const TDictRec& word, const TrainerModel& model,

@@ -73,6 +73,7 @@ void TForm2Ui::setupUi(QWidget* window) {
     NKanji = Card->NKanji;
     NKana = Card->NKana;
     NTrans = Card->NTrans;
+    NDict = Card->NDict;
 
     Panel5 = new QWidget(window);
     Panel5->setObjectName(QStringLiteral("Panel5"));

@@ -35,6 +35,7 @@ struct TForm2Ui {
     QAction* NKanji = nullptr;
     QAction* NKana = nullptr;
     QAction* NTrans = nullptr;
+    QAction* NDict = nullptr; // "Словарь…"
     QWidget* Panel5 = nullptr;
     QPushButton* SetupBtn = nullptr;
     QToolButton* StartBtn = nullptr;

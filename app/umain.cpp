@@ -155,6 +155,7 @@ void TForm2::createLayout() {
     connect(LinkLabel1, &TLinkLabel::OnClick, this, &TForm2::LinkLabel1Click);
     connect(Card, &TCardView::kanjiFilled, this, &TForm2::kanjiFilled);
     connect(Card, &TCardView::kindChosen, this, &TForm2::pickLabelKind);
+    connect(Card, &TCardView::dictionaryAsked, this, &TForm2::showDictionary);
     for (TSpecialProgress* bar : {ProgCurr, ProgAll})
         connect(bar, &TSpecialProgress::clicked, this, &TForm2::N13Click);
     connect(SetupBtn, &QPushButton::clicked, this, &TForm2::SetupBtnClick);

@@ -17,6 +17,7 @@ class QDialog;
 class QLabel;
 class QTimer;
 class TAboutForm;
+class TDictionaryForm;
 class TEditForm;
 class TFileKeeper;
 class TFormMagnet;
@@ -127,6 +128,7 @@ public:
     TSetupForm* SetupForm = nullptr;
     TEditForm* EditForm = nullptr;
     TAboutForm* AboutForm = nullptr;
+    TDictionaryForm* DictionaryForm = nullptr; // "Словарь…" of the card's menu
 
     // The panel of the status bar with the position counter.
     static constexpr int kCounterPanel = 2;
@@ -198,6 +200,8 @@ private:
     void setLabelKind(bool onTop, TWordKind kind);
     // The card put the word's kanji on a label: the hint window shows their pictures.
     void kanjiFilled(const QString& text);
+    // "Словарь…" of the card's menu: the dictionary's entries for the word on the card.
+    void showDictionary();
 
     platform::paths::Layout m_layout;
     Study m_study;

@@ -5,6 +5,7 @@
 #include "app/cardview.h"
 #include "app/traymenu.h"
 
+#include "dialogs/udictionary.h"
 #include "hint/uhint.h"
 #include "model/deck/cardtext.h"
 #include "platform/errors.h"
@@ -213,6 +214,20 @@ void TForm2::ShowCard(bool newCard) {
     showCounts();
     // The client height: the card labels, the button panel, the status bar and the top panel.
     setFixedHeight(Card->cardHeight() + Panel5->height() + SBar->height() + Panel3->height());
+}
+
+void TForm2::showDictionary() {
+    if (!cardOnShow())
+        return;
+    if (!DictionaryForm) {
+        DictionaryForm = new TDictionaryForm(this);
+        DictionaryForm->setFile(m_layout.dictionary);
+    }
+    const TDictRec& w = m_study.cardWord();
+    DictionaryForm->showWord(w.Kanji, w.Kana);
+    DictionaryForm->show();
+    DictionaryForm->raise();
+    DictionaryForm->activateWindow();
 }
 
 void TForm2::kanjiFilled(const QString& text) {

@@ -16,15 +16,19 @@
 #include "widgets/statusbar.h"
 #include "widgets/trayicon.h"
 
+#include "dialogs/udictionary.h"
+#include "model/dictionary/dictionary.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+
 #include <QMenu>
 #include <QPaintEvent>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
@@ -661,4 +665,31 @@ TEST_F(WindowFixture, WordsDeletedBeforeACancelLeaveNoPositionOutsideTheDeck) {
         f->TimerGlobalTimer();
     EXPECT_LT(m.CurrentPos, m.ActiveCount);
     EXPECT_EQ(m.Dict.Words[0].Attempts, 4);
+}
+
+// "Словарь…" of the card's menu: every entry for the word on the card, from the dictionary beside
+// the program, opened on a worker the first time.
+TEST_F(WindowFixture, TheCardMenuShowsTheWordsDictionaryEntries) {
+    const QString file = dir.file(QStringLiteral("sorabi-dict.bin"));
+    dir.write(QStringLiteral("sorabi-dict.bin"),
+              dictionary::write({{{s("猫")}, {s("ねこ")}, {s("кошка")}, {s("cat")}, true},
+                                 {{s("猫")}, {s("ねこま")}, {}, {s("cat (archaic)")}, false}}));
+    auto f = startWith("Style=1");
+    f->show();
+    showAt(*f, 2); // 猫
+    ASSERT_TRUE(f->NDict);
+    EXPECT_EQ(f->NDict->text(), s("Словарь…"));
+    f->NDict->trigger();
+    dictionary::openShared(file).waitForFinished();
+    runQueued();
+    auto* window = f->findChild<TDictionaryForm*>();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    const QString text = window->EntriesView->toPlainText();
+    EXPECT_TRUE(text.contains(s("кошка")) && text.contains(s("ねこま")) &&
+                text.indexOf(s("кошка")) < text.indexOf(s("ねこま")))
+        << text.toStdString();
+    showAt(*f, 1); // こんにちは: not in this dictionary
+    f->NDict->trigger();
+    EXPECT_EQ(window->EntriesView->toPlainText(), s("В словаре этого слова нет."));
 }
