@@ -9,7 +9,9 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
+#include "platform/paths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -106,6 +108,16 @@ TImportForm::TImportForm(Study& study, QWidget* parent)
                 startWork(true);
         });
 
+    m_dictionaryFile =
+        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+            .dictionary;
+    FillBox = new QCheckBox(QStringLiteral("Дополнить из словаря"), this);
+    FillBox->setObjectName(QStringLiteral("FillBox"));
+    FillBox->setToolTip(QStringLiteral("Чтение словам без чтения; русский перевод словам, перевод "
+                                       "которых не русский или пуст. Чего в словаре нет, то "
+                                       "остаётся из файла."));
+    connect(FillBox, &QCheckBox::toggled, this, &TImportForm::FillBoxClick);
+
     Preview = new QTableWidget(this);
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -147,6 +159,7 @@ TImportForm::TImportForm(Study& study, QWidget* parent)
     choices->addWidget(SeparatorLab);
     choices->addWidget(SeparatorBox);
     choices->addStretch(1);
+    choices->addWidget(FillBox);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SourceLab);
     layout->addLayout(choices);
@@ -215,8 +228,10 @@ void TImportForm::startWork(bool reread) {
         [self = QPointer<TImportForm>(this), generation, reread, options, path = m_path,
          text = m_fromText ? std::optional<QString>(m_text) : std::nullopt,
          file = reread ? nullptr : m_preview.file,
-         roles = reread ? std::vector<Role>() : chosenRoles(),
-         deck = m_model.Dict.Words](const platform::Cancelled& cancelled) mutable {
+         roles = reread ? std::vector<Role>() : chosenRoles(), deck = m_model.Dict.Words,
+         dictionary = FillBox->isChecked() && m_dictionary.isValid() && m_dictionary.isFinished()
+                          ? m_dictionary.result().dictionary
+                          : nullptr](const platform::Cancelled& cancelled) mutable {
             auto result = std::make_shared<ImportPreview>();
             if (reread) {
                 QByteArray bytes;
@@ -235,11 +250,11 @@ void TImportForm::startWork(bool reread) {
                 }
                 options.cancelled = cancelled;
                 if (error.isEmpty())
-                    *result = Study::preview(bytes, path, options, deck);
+                    *result = Study::preview(bytes, path, options, deck, dictionary.get());
                 else
                     result->error = error;
             } else {
-                *result = Study::preview(std::move(file), std::move(roles), deck);
+                *result = Study::preview(std::move(file), std::move(roles), deck, dictionary.get());
             }
             if (cancelled())
                 return;
@@ -300,7 +315,53 @@ void TImportForm::showResult(const std::shared_ptr<const ImportPreview>& result,
             }
         m_filling = false;
     }
+    showFilled();
     showSummary();
+}
+
+void TImportForm::FillBoxClick() {
+    if (FillBox->isChecked() && !m_dictionary.isValid()) {
+        // Opened on a worker; the preview is worked out again once it is there.
+        m_dictionary = dictionary::openShared(m_dictionaryFile);
+        if (!m_dictionary.isFinished()) {
+            SummaryLab->setText(QStringLiteral("Словарь открывается…"));
+            platform::whenFinished(this, m_dictionary,
+                                   [this](const QFuture<dictionary::Opened>&) { FillBoxClick(); });
+            return;
+        }
+    }
+    if (FillBox->isChecked() && !m_dictionary.result().dictionary) {
+        const QSignalBlocker quiet(FillBox);
+        FillBox->setChecked(false);
+        FillBox->setEnabled(false);
+        FillBox->setToolTip(m_dictionary.result().error);
+        platform::showError(
+            this, QStringLiteral("Словарь недоступен: %1").arg(m_dictionary.result().error));
+        return;
+    }
+    if (m_preview.file)
+        startWork(false);
+}
+
+void TImportForm::showFilled() {
+    const bool shown = !m_preview.filled.empty();
+    Preview->setColumnCount(m_fileColumns + (shown ? 1 : 0));
+    if (!shown)
+        return;
+    Preview->setHorizontalHeaderItem(m_fileColumns,
+                                     new QTableWidgetItem(QStringLiteral("Из словаря")));
+    for (int r = 0; r + 1 < Preview->rowCount(); ++r) {
+        const auto& f = m_preview.filled[size_t(r)];
+        const TDictRec& w = m_preview.words[size_t(r)];
+        QStringList added;
+        if (f.reading)
+            added << w.Kana;
+        if (f.meaning)
+            added << w.Translation;
+        auto* item = new QTableWidgetItem(added.join(QStringLiteral(" · ")));
+        item->setToolTip(item->text());
+        Preview->setItem(r + 1, m_fileColumns, item);
+    }
 }
 
 void TImportForm::fillPreview() {
@@ -309,6 +370,7 @@ void TImportForm::fillPreview() {
     for (size_t r = 0; r < table.rows.size() && r < size_t(kPreviewRows); ++r)
         columns = std::max(columns, int(table.rows[r].size()));
     columns = std::min(columns, importing::kMaxFields);
+    m_fileColumns = columns;
     const int rows = int(std::min<size_t>(table.rows.size(), kPreviewRows));
     Preview->clear();
     Preview->setColumnCount(columns);
@@ -373,6 +435,14 @@ void TImportForm::showSummary() {
                        .arg(m_outcome.skipped);
     if (!m_preview.reviews.empty())
         text += QStringLiteral("; повторений для истории: %1").arg(m_preview.reviews.size());
+    if (!m_preview.filled.empty()) {
+        const int rows = int(std::count_if(m_preview.filled.begin(), m_preview.filled.end(),
+                                           [](const auto& f) { return f.reading || f.meaning; }));
+        text += QStringLiteral("; из словаря: строк %1 (чтений %2, переводов %3)")
+                    .arg(rows)
+                    .arg(m_preview.filledReadings)
+                    .arg(m_preview.filledMeanings);
+    }
     if (m_preview.file && m_preview.file->table.truncated)
         text += QStringLiteral(" (прочитаны первые %1 строк)").arg(importing::kMaxRows);
     if (!wordColumn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/dictionary/fill.h"
 #include "model/formats/wordfile.h"
 #include "model/study.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -53,6 +55,11 @@ public:
     QComboBox* EncodingBox = nullptr;
     QLabel* SeparatorLab = nullptr;
     QComboBox* SeparatorBox = nullptr;
+    // "Дополнить из словаря": readings and Russian meanings from the dictionary, shown in the
+    // preview's last column "Из словаря" for the rows they change.
+    QCheckBox* FillBox = nullptr;
+    // The dictionary file (the program's by default).
+    void setDictionaryFile(const QString& path) { m_dictionaryFile = path; }
     QTableWidget* Preview = nullptr; // row 0: a choice per column; then the file's first rows
     QLabel* SummaryLab = nullptr;
     QProgressBar* Progress = nullptr;
@@ -74,6 +81,9 @@ private:
     void cancelWork();
     void showResult(const std::shared_ptr<const ImportPreview>& result, int generation);
     void fillPreview();
+    // The column "Из словаря": what the dictionary adds to each row shown.
+    void showFilled();
+    void FillBoxClick();
     void showSummary();
     std::vector<importing::Role> chosenRoles() const;
     void NewDeckBtnClick();
@@ -94,4 +104,7 @@ private:
     bool m_writing = false;
     int m_generation = 0;
     std::vector<QFuture<void>> m_workers;
+    QString m_dictionaryFile;
+    QFuture<dictionary::Opened> m_dictionary;
+    int m_fileColumns = 0; // the preview's columns of the file's own
 };

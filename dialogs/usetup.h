@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/dictionary/fill.h"
 #include "model/memory/history.h"
 
 #include <QDialog>
@@ -64,6 +65,12 @@ public:
     void imported(const TImportForm& form);
     void PasteBtnClick();
     void ExportBtnClick();
+    // "Из словаря": the selected words (every word when none is) completed from the dictionary:
+    // readings where there are none, Russian meanings where the translation is not Russian.
+    // The dictionary opens on a worker; fillDone() is the step after it.
+    void FillBtnClick();
+    // The dictionary file (the program's by default).
+    QString DictionaryFile;
     // Only the rows whose kanji, kana or translation hold the search text are shown.
     void filterList();
 
@@ -96,6 +103,7 @@ public:
     QPushButton* ImportBtn = nullptr; // "Импорт…"
     QPushButton* ExportBtn = nullptr; // "Экспорт…"
     QPushButton* PasteBtn = nullptr;  // "Вставить список"
+    QPushButton* FillBtn = nullptr;   // "Из словаря"
     QTreeView* DicList = nullptr;     // the words as m_shown has them
     WordListModel& words() { return *m_words; }
     WordListFilter& shownWords() { return *m_shown; }
@@ -135,6 +143,7 @@ private:
     int selectedRow() const;
     // FillDeckList, the list left where it was and the given word (or none) selected.
     void refillKeepingPlace(int word);
+    void fillFrom(const dictionary::Opened& opened, std::vector<int> words);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Study& m_study;

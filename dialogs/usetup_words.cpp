@@ -6,15 +6,19 @@
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "model/deck/trainermodel.h"
+#include "model/dictionary/fill.h"
 #include "model/formats/exporttext.h"
 #include "model/study.h"
 #include "platform/atomicfile.h"
+#include "platform/background.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
+#include "platform/paths.h"
 #include "widgets/filenameedit.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -71,7 +75,7 @@ void TSetupForm::createDeckTab(QWidget* page) {
     DicList->setModel(m_shown);
     DicList->setRootIsDecorated(false);
     DicList->setUniformRowHeights(true);
-    DicList->setSelectionMode(QAbstractItemView::SingleSelection);
+    DicList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DicList->setSelectionBehavior(QAbstractItemView::SelectRows);
     DicList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DicList->setItemDelegate(new GridDelegate(DicList));
@@ -138,7 +142,15 @@ void TSetupForm::createDeckTab(QWidget* page) {
                       QStringLiteral("Добавить в словарь список слов из буфера обмена"));
     connect(ImportBtn, &QPushButton::clicked, this, &TSetupForm::ImportBtnClick);
     connect(ExportBtn, &QPushButton::clicked, this, &TSetupForm::ExportBtnClick);
+    FillBtn = button("FillBtn", QStringLiteral("Из словаря"),
+                     QStringLiteral("Дополнить выбранные слова (или все) из японско-русского "
+                                    "словаря: чтение словам без чтения, русский перевод словам с "
+                                    "английским или пустым переводом"));
+    DictionaryFile =
+        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+            .dictionary;
     connect(PasteBtn, &QPushButton::clicked, this, &TSetupForm::PasteBtnClick);
+    connect(FillBtn, &QPushButton::clicked, this, &TSetupForm::FillBtnClick);
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(2, 2, 2, 0);
     tools->setSpacing(3);
@@ -146,6 +158,7 @@ void TSetupForm::createDeckTab(QWidget* page) {
     tools->addWidget(ImportBtn);
     tools->addWidget(ExportBtn);
     tools->addWidget(PasteBtn);
+    tools->addWidget(FillBtn);
     auto* layout = new QVBoxLayout(page); // the list fills the tab below its tools
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -158,6 +171,7 @@ void TSetupForm::FillDeckList() {
     AddBtn->setEnabled(m_model.DeckLoaded);
     // A list can always be imported: into a new deck when none is open.
     ExportBtn->setEnabled(m_model.DeckLoaded);
+    FillBtn->setEnabled(m_model.DeckLoaded);
     // In deck order as made; another order chosen in the list is kept.
     m_words->reload(QDateTime::currentMSecsSinceEpoch());
     DicList->setCurrentIndex(QModelIndex());
@@ -330,6 +344,45 @@ void TSetupForm::PasteBtnClick() {
     TImportForm form(m_study, this);
     if (form.importText(text))
         imported(form);
+}
+
+void TSetupForm::FillBtnClick() {
+    if (!m_model.DeckLoaded)
+        return;
+    std::vector<int> words;
+    for (const QModelIndex& row : DicList->selectionModel()->selectedRows())
+        if (const int w = m_shown->wordAt(row.row()); w >= 0)
+            words.push_back(w);
+    if (words.empty() &&
+        !platform::askQuestion(this, QStringLiteral("Слова не выбраны. Дополнить из словаря все "
+                                                    "слова (%1)?")
+                                         .arg(m_model.WordCount)))
+        return;
+    const QFuture<dictionary::Opened> opening = dictionary::openShared(DictionaryFile);
+    FillBtn->setEnabled(false);
+    platform::whenFinished(this, opening, [this, words](const QFuture<dictionary::Opened>& f) {
+        FillBtn->setEnabled(m_model.DeckLoaded);
+        fillFrom(f.result(), words);
+    });
+}
+
+void TSetupForm::fillFrom(const dictionary::Opened& opened, std::vector<int> words) {
+    if (!opened.dictionary) {
+        platform::showError(this, QStringLiteral("Словарь недоступен: %1").arg(opened.error));
+        return;
+    }
+    const int current = selectedRow();
+    const Study::DictionaryFill done = m_study.fillFromDictionary(*opened.dictionary, words);
+    if (done.words > 0)
+        refillKeepingPlace(current);
+    if (!done.error.isEmpty())
+        platform::showError(this, done.error);
+    platform::showNotice(this, done.words == 0
+                                   ? QStringLiteral("Словарю нечего добавить к этим словам.")
+                                   : QStringLiteral("Дополнено слов: %1 (чтений %2, переводов %3).")
+                                         .arg(done.words)
+                                         .arg(done.readings)
+                                         .arg(done.meanings));
 }
 
 void TSetupForm::ExportBtnClick() {

@@ -516,7 +516,8 @@ void Study::switchWords(const std::vector<bool>& on) {
 }
 
 ImportPreview Study::preview(const QByteArray& bytes, const QString& name,
-                             importing::ReadOptions options, const std::vector<TDictRec>& deck) {
+                             importing::ReadOptions options, const std::vector<TDictRec>& deck,
+                             const dictionary::Dictionary* dictionary) {
     ImportPreview p;
     auto read = importing::readWordFile(bytes, name, options, &p.error);
     p.cancelled = options.cancelled && options.cancelled();
@@ -526,18 +527,39 @@ ImportPreview Study::preview(const QByteArray& bytes, const QString& name,
     std::vector<importing::Role> roles = importing::guessRoles(file->table);
     if (p.cancelled)
         return p;
-    return preview(std::move(file), std::move(roles), deck);
+    return preview(std::move(file), std::move(roles), deck, dictionary);
 }
 
 ImportPreview Study::preview(std::shared_ptr<const importing::WordFile> file,
-                             std::vector<importing::Role> roles,
-                             const std::vector<TDictRec>& deck) {
+                             std::vector<importing::Role> roles, const std::vector<TDictRec>& deck,
+                             const dictionary::Dictionary* dictionary) {
     ImportPreview p;
     p.file = std::move(file);
     p.roles = std::move(roles);
     if (!p.file)
         return p;
     p.words = importing::wordsOf(*p.file, p.roles);
+    if (dictionary) {
+        // Before the merge and the reviews: a reading added is part of the word's name. A word
+        // the deck has without a reading keeps none, or it would come in a second time.
+        QSet<QString> inDeck;
+        for (const TDictRec& w : deck)
+            inDeck.insert(wordKey(w.Kanji, w.Kana));
+        p.filled.resize(p.words.size());
+        for (size_t i = 0; i < p.words.size(); ++i) {
+            TDictRec& w = p.words[i];
+            dictionary::Filled f = dictionary::fill(*dictionary, w.Kanji, w.Kana, w.Translation);
+            if (f.reading && inDeck.contains(wordKey(w.Kanji, w.Kana))) {
+                f.kana = w.Kana;
+                f.reading = false;
+            }
+            w.Kana = f.kana;
+            w.Translation = f.translation;
+            p.filled[i] = {f.reading, f.meaning};
+            p.filledReadings += f.reading ? 1 : 0;
+            p.filledMeanings += f.meaning ? 1 : 0;
+        }
+    }
     std::vector<TDictRec> copy = deck;
     p.outcome = importing::merge(copy, p.words, false);
     p.reviews = importing::reviewsOf(*p.file, p.words);

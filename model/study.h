@@ -37,6 +37,12 @@ struct ImportPreview {
     std::vector<TDictRec> words;
     importing::Outcome outcome;  // what merging into the deck would do
     std::vector<Review> reviews; // past gradings the file brings for the history
+    // Completed from the dictionary ("Дополнить из словаря"): per word, what it got.
+    struct Filled {
+        bool reading = false, meaning = false;
+    };
+    std::vector<Filled> filled; // empty: not completed
+    int filledReadings = 0, filledMeanings = 0;
     QString error;
     bool cancelled = false;
     bool hasWordColumn() const;
@@ -174,10 +180,13 @@ public:
     // The import. Reads a word file (or pasted text) and works it out for the deck's words;
     // roles empty: guessed. Touches no study: for a worker.
     static ImportPreview preview(const QByteArray& bytes, const QString& name,
-                                 importing::ReadOptions options, const std::vector<TDictRec>& deck);
+                                 importing::ReadOptions options, const std::vector<TDictRec>& deck,
+                                 const dictionary::Dictionary* dictionary = nullptr);
+    // dictionary (may be null): the words completed from it first (dictionary::fill).
     static ImportPreview preview(std::shared_ptr<const importing::WordFile> file,
                                  std::vector<importing::Role> roles,
-                                 const std::vector<TDictRec>& deck);
+                                 const std::vector<TDictRec>& deck,
+                                 const dictionary::Dictionary* dictionary = nullptr);
     // The words merged into the open deck and the file's past gradings into the history (once,
     // whatever is imported again); the memories read again.
     ImportDone applyImport(const ImportPreview& preview);

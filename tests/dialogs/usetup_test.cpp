@@ -5,6 +5,7 @@
 #include "dialogs/wordlist.h"
 #include "model/deck/deckcodec.h"
 #include "model/deck/trainermodel.h"
+#include "model/dictionary/dictionary.h"
 #include "model/memory/history.h"
 #include "model/memory/stats.h"
 #include "model/study.h"
@@ -1026,4 +1027,76 @@ TEST_F(SetupFixture, ImportIntoANewDeck) {
     EXPECT_EQ(
         deckcodec::parse(dir.read(s("new.sb"))).dict.Words,
         (std::vector<TDictRec>{word("犬", "いぬ", "собака"), word("", "ありがとう", "спасибо")}));
+}
+
+// The dictionary in the word list ("Из словаря", the selected words) and in the import dialog
+// ("Дополнить из словаря", with the rows it changes in the column "Из словаря").
+TEST_F(SetupFixture, WordsAreCompletedFromTheDictionaryInTheListAndTheImport) {
+    const QString file = dir.file(s("dict.bin"));
+    dir.write(s("dict.bin"),
+              dictionary::write({{{s("猫")}, {s("ねこ")}, {s("кошка")}, {s("cat")}, true},
+                                 {{s("犬")}, {s("いぬ")}, {s("собака")}, {s("dog")}, true},
+                                 {{s("水")}, {s("みず")}, {s("вода")}, {s("water")}, true},
+                                 {{s("鳥")}, {s("とり")}, {s("птица")}, {s("bird")}, true}}));
+    form.DictionaryFile = file;
+    loadWords({word("猫", "", "cat"), word("犬", "", "dog"), word("水", "", "")});
+    show();
+    form.PControl->setCurrentIndex(1);
+    ASSERT_TRUE(form.FillBtn->isEnabled());
+    // The first and the last row selected: the middle one stays as it is.
+    auto* selection = form.DicList->selectionModel();
+    const auto* shown = form.DicList->model();
+    selection->select(shown->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(shown->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    {
+        ScriptedAnswerer answers;
+        answers.expectNotice(s("Дополнено слов: 2 (чтений 2, переводов 2)."));
+        QTest::mouseClick(form.FillBtn, Qt::LeftButton);
+        dictionary::openShared(file).waitForFinished();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(model.Dict.Words[0], word("猫", "ねこ", "кошка"));
+    EXPECT_EQ(model.Dict.Words[1], word("犬", "", "dog"));
+    EXPECT_EQ(model.Dict.Words[2], word("水", "みず", "вода"));
+    EXPECT_EQ(rows(), 3);
+
+    // The import: a list of kanji and English meanings. 犬 is in the deck without a reading: it
+    // gets none here either, or it would come in a second time.
+    dir.write(s("core.csv"),
+              s("Vocabulary-Kanji;Vocabulary-English\n犬;dog\n鳥;bird\n熊;bear\n").toUtf8());
+    ScriptedAnswerer answers;
+    answers.expectDialog(s("IDialog"), [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(dir.file(s("core.csv")));
+        return int(QDialog::Accepted);
+    });
+    answers.expectDialog(s("ImportForm"), [&](QDialog& d) {
+        auto& import = static_cast<TImportForm&>(d);
+        import.setDictionaryFile(file);
+        import.waitForWork();
+        EXPECT_EQ(import.Preview->columnCount(), 2);
+        EXPECT_EQ(import.SummaryLab->text(), s("добавлено 2, обновлено 0, пропущено 1"));
+        import.FillBox->setChecked(true);
+        import.waitForWork();
+        EXPECT_EQ(import.Preview->columnCount(), 3);
+        EXPECT_EQ(import.Preview->horizontalHeaderItem(2)->text(), s("Из словаря"));
+        EXPECT_EQ(import.Preview->item(1, 2)->text(), s("собака"));
+        EXPECT_EQ(import.Preview->item(2, 2)->text(), s("とり · птица"));
+        EXPECT_EQ(import.Preview->item(3, 2)->text(), QString()); // 熊: not in this dictionary
+        EXPECT_EQ(import.SummaryLab->text(),
+                  s("добавлено 2, обновлено 0, пропущено 1; из словаря: строк 2 (чтений 1, "
+                    "переводов 2)"));
+        // Unchecked: the file's words as they were.
+        import.FillBox->setChecked(false);
+        import.waitForWork();
+        EXPECT_EQ(import.Preview->columnCount(), 2);
+        import.FillBox->setChecked(true);
+        import.waitForWork();
+        QTest::mouseClick(import.OkBtn, Qt::LeftButton);
+        return d.result();
+    });
+    form.ImportBtnClick();
+    ASSERT_EQ(model.WordCount, 5);
+    EXPECT_EQ(model.Dict.Words[1], word("犬", "", "dog")); // a translation is never overwritten
+    EXPECT_EQ(model.Dict.Words[3], word("鳥", "とり", "птица"));
+    EXPECT_EQ(model.Dict.Words[4], word("熊", "", "bear"));
 }

@@ -1,5 +1,6 @@
 // Training on a deck without any window: a grading's counts, history row and memory together, the
 // history failing under it, an import's words and reviews, a rename, Prev, another deck.
+#include "model/dictionary/dictionary.h"
 #include "model/study.h"
 #include "tests/support/deckbytes.h"
 #include "tests/support/printers.h"
@@ -192,6 +193,39 @@ TEST_F(StudyFixture, ARenameCarriesTheReviewsAndAnEditKeepsThem) {
     }
     EXPECT_FALSE(study.memories().contains(wordKey(s("猫"), s("ねこ"))));
     EXPECT_TRUE(study.history()->reviewsOf(s("猫"), s("ねこ")).empty());
+}
+
+// The word list's "Из словаря": a reading added renames the word, its reviews go with it; a
+// reading that would make it another word of the deck is not added; only the words asked for.
+TEST_F(StudyFixture, AFillFromTheDictionaryCarriesTheReviewsOfARenamedWord) {
+    dir.write(QStringLiteral("f.sb"),
+              le(crlf({"*0", "犬==dog=0=0", "猫==cat=0=0", "水==water=0=0", "水=みず==0=0"})));
+    load(QStringLiteral("f.sb"));
+    model.Style = 1;
+    nextCard(kNoon); // 猫
+    ASSERT_EQ(onCard(), s("猫"));
+    study.grade(false, kNoon + 1000);
+    const auto d = dictionary::Dictionary::fromBytes(
+        dictionary::write({{{s("猫")}, {s("ねこ")}, {s("кошка")}, {s("cat")}, true},
+                           {{s("水")}, {s("みず")}, {s("вода")}, {s("water")}, true},
+                           {{s("犬")}, {s("いぬ")}, {s("собака")}, {s("dog")}, true}}));
+    ASSERT_TRUE(d);
+    const Study::DictionaryFill done = study.fillFromDictionary(*d, {1, 2, 3});
+    EXPECT_TRUE(done.error.isEmpty()) << done.error.toStdString();
+    EXPECT_EQ(done.words, 3);
+    EXPECT_EQ(done.readings, 1);
+    EXPECT_EQ(done.meanings, 3);
+    const auto line = [&](int i) {
+        const TDictRec& w = model.Dict.Words[size_t(i)];
+        return w.Kanji + u'=' + w.Kana + u'=' + w.Translation;
+    };
+    EXPECT_EQ(line(0), s("犬==dog")); // not asked for
+    EXPECT_EQ(line(1), s("猫=ねこ=кошка"));
+    EXPECT_EQ(line(2), s("水==вода")); // 水=みず is there already
+    EXPECT_EQ(line(3), s("水=みず=вода"));
+    EXPECT_EQ(study.reviewsOf(model.Dict.Words[1]).size(), 1u);
+    EXPECT_EQ(study.memories().value(wordKey(s("猫"), s("ねこ"))).misses, 1);
+    EXPECT_TRUE(study.history()->reviewsOf(s("猫"), QString()).empty());
 }
 
 TEST_F(StudyFixture, PrevGoesBackAsTheOrderHasIt) {

@@ -1,6 +1,8 @@
+#include "model/dictionary/dictionary.h"
 #include "model/formats/wordfile.h"
 #include "model/formats/ziparchive.h"
 #include "model/memory/history.h"
+#include "model/study.h"
 #include "tests/support/tempdir.h"
 
 #include <QFile>
@@ -85,6 +87,42 @@ std::optional<WordFile> read(const QByteArray& bytes, QString* why = nullptr) {
 }
 
 } // namespace
+
+// "Дополнить из словаря" on a package of the core-vocabulary shape, English meanings only: the
+// word the dictionary has gets its Russian meaning, the other keeps its English one; the
+// reviews stay with their words.
+TEST(AnkiPackage, AnEnglishPackageIsCompletedFromTheDictionary) {
+    const auto d = dictionary::Dictionary::fromBytes(dictionary::write(
+        {{{s("猫")}, {s("ねこ")}, {s("кошка")}, {s("cat")}, true},
+         {{s("日本語")}, {s("にほんご")}, {s("японский язык")}, {s("Japanese")}, true}}));
+    ASSERT_TRUE(d);
+    const QByteArray package = zipOf({{s("collection.anki21"), collectionOf(kTwoWords)}});
+    const ImportPreview p = Study::preview(package, s("core.apkg"), {}, {}, d.get());
+    ASSERT_TRUE(p.file) << p.error.toStdString();
+    ASSERT_EQ(p.words.size(), 2u);
+    EXPECT_EQ(p.words[0].Translation, s("кошка"));
+    EXPECT_EQ(p.words[1].Translation, s("dog"));
+    ASSERT_EQ(p.filled.size(), 2u);
+    EXPECT_TRUE(p.filled[0].meaning);
+    EXPECT_FALSE(p.filled[1].meaning || p.filled[1].reading);
+    EXPECT_EQ(p.filledMeanings, 1);
+    EXPECT_EQ(p.reviews.size(), 3u);
+    // Without the dictionary nothing changes.
+    EXPECT_EQ(Study::preview(package, s("core.apkg"), {}, {}).words[0].Translation, s("cat"));
+
+    // A list without readings: each gets the dictionary's, the unknown word keeps its row.
+    const QByteArray csv = QStringLiteral("Vocabulary-Kanji;Vocabulary-English\n猫;cat\n"
+                                          "日本語;\n犬;dog\n")
+                               .toUtf8();
+    const ImportPreview list = Study::preview(csv, s("list.csv"), {}, {}, d.get());
+    ASSERT_EQ(list.words.size(), 3u);
+    const QStringList got = {list.words[0].Kana + u'/' + list.words[0].Translation,
+                             list.words[1].Kana + u'/' + list.words[1].Translation,
+                             list.words[2].Kana + u'/' + list.words[2].Translation};
+    EXPECT_EQ(got, QStringList({s("ねこ/кошка"), s("にほんご/японский язык"), s("/dog")}));
+    EXPECT_EQ(list.filledReadings, 2);
+    EXPECT_EQ(list.filledMeanings, 2);
+}
 
 TEST(AnkiPackage, ReadsNotesCountsAndReviewsOfAnyCollection) {
     const QByteArray legacy = collectionOf(kTwoWords);
