@@ -350,3 +350,55 @@ TEST_F(SorabiDeck, EveryExportImportsBackIntoTheSameDeck) {
         EXPECT_EQ(readDeck(back), words);
     }
 }
+
+// The dictionary beside the tool (the one the build wrote): entries one a line for scripts, and
+// a deck completed with readings and Russian meanings.
+TEST_F(SorabiDeck, LookupAndFillUseTheDictionary) {
+    const struct {
+        const char* word;
+        const char* firstLine; // empty: nothing found
+    } lookups[] = {
+        {"猫", "猫\tねこ; ネコ\tкошка\t"},
+        {"ネコ", "猫\tねこ; ネコ\tкошка\t"}, // katakana typed for hiragana
+        {"кошка", "猫\tねこ; ネコ\tкошка\t"},
+        {"勉強", "勉強\tべんきょう\tзанятия, учёба\tstudy; "},
+        {"犬犬犬", ""},
+    };
+    for (const auto& l : lookups) {
+        const Outcome r = run({QStringLiteral("lookup"), s(l.word)});
+        if (*l.firstLine) {
+            EXPECT_EQ(r.status, 0) << l.word << r.err.toStdString();
+            EXPECT_TRUE(r.out.startsWith(s(l.firstLine))) << r.out.toStdString();
+            EXPECT_TRUE(r.out.section(u'\n', 0, 0).endsWith(QStringLiteral("\tcommon")));
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, QString());
+            EXPECT_TRUE(r.err.contains(s("в словаре нет"))) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(run({QStringLiteral("lookup")}).status, 2);
+
+    writeDeck(deck(), {word("猫", "", "cat", 3, 1), word("水", "", ""),
+                       word("勉強", "べんきょう", "study"), word("犬犬犬", "", "dogs")});
+    const QStringList fill = {QStringLiteral("fill"), deck(), QStringLiteral("--history"),
+                              file("h.db")};
+    {
+        platform::FileInUseLock trainer;
+        if (trainer.lock(deck()) == platform::FileInUseLock::Result::Locked) {
+            const Outcome held = run(fill);
+            EXPECT_EQ(held.status, 1);
+            EXPECT_TRUE(held.err.contains(s("уже открыт другой копией программы!")));
+            EXPECT_EQ(readDeck(deck())[0].Kana, QString());
+        }
+    }
+    const Outcome r = run(fill);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, s("дополнено 3: чтений 2, переводов 3\n"));
+    const std::vector<TDictRec> words = readDeck(deck());
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], word("猫", "ねこ", "кошка", 3, 1));
+    EXPECT_EQ(words[1], word("水", "みず", "вода"));
+    EXPECT_EQ(words[2], word("勉強", "べんきょう", "занятия, учёба"));
+    EXPECT_EQ(words[3], word("犬犬犬", "", "dogs"));
+    EXPECT_EQ(run(fill).out, s("дополнено 0: чтений 0, переводов 0\n"));
+}
