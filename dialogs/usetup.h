@@ -11,6 +11,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -65,10 +66,11 @@ public:
     void imported(const TImportForm& form);
     void PasteBtnClick();
     void ExportBtnClick();
-    // "Из словаря": the selected words (every word when none is) completed from the dictionary:
+    // "Дополнить из словаря" of the list's menu: the selected words (every word when none is,
+    // after a question) completed from the dictionary:
     // readings where there are none, Russian meanings where the translation is not Russian.
     // The dictionary opens on a worker; fillDone() is the step after it.
-    void FillBtnClick();
+    void FillActClick();
     // The dictionary file (the program's by default).
     QString DictionaryFile;
     // Only the rows whose kanji, kana or translation hold the search text are shown.
@@ -103,7 +105,7 @@ public:
     QPushButton* ImportBtn = nullptr; // "Импорт…"
     QPushButton* ExportBtn = nullptr; // "Экспорт…"
     QPushButton* PasteBtn = nullptr;  // "Вставить список"
-    QPushButton* FillBtn = nullptr;   // "Из словаря"
+    QAction* FillAct = nullptr;       // "Дополнить из словаря", the list's menu
     QTreeView* DicList = nullptr;     // the words as m_shown has them
     WordListModel& words() { return *m_words; }
     WordListFilter& shownWords() { return *m_shown; }

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "widgets/filenameedit.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -142,15 +143,18 @@ void TSetupForm::createDeckTab(QWidget* page) {
                       QStringLiteral("Добавить в словарь список слов из буфера обмена"));
     connect(ImportBtn, &QPushButton::clicked, this, &TSetupForm::ImportBtnClick);
     connect(ExportBtn, &QPushButton::clicked, this, &TSetupForm::ExportBtnClick);
-    FillBtn = button("FillBtn", QStringLiteral("Из словаря"),
-                     QStringLiteral("Дополнить выбранные слова (или все) из японско-русского "
-                                    "словаря: чтение словам без чтения, русский перевод словам с "
-                                    "английским или пустым переводом"));
+    // The list's menu: the selected words completed from the dictionary.
+    FillAct = new QAction(QStringLiteral("Дополнить из словаря"), DicList);
+    FillAct->setObjectName(QStringLiteral("FillAct"));
+    FillAct->setToolTip(QStringLiteral("Чтение словам без чтения, русский перевод словам с "
+                                       "английским или пустым переводом"));
+    DicList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DicList->addAction(FillAct);
     DictionaryFile =
         platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
             .dictionary;
     connect(PasteBtn, &QPushButton::clicked, this, &TSetupForm::PasteBtnClick);
-    connect(FillBtn, &QPushButton::clicked, this, &TSetupForm::FillBtnClick);
+    connect(FillAct, &QAction::triggered, this, &TSetupForm::FillActClick);
     auto* tools = new QHBoxLayout;
     tools->setContentsMargins(2, 2, 2, 0);
     tools->setSpacing(3);
@@ -158,7 +162,6 @@ void TSetupForm::createDeckTab(QWidget* page) {
     tools->addWidget(ImportBtn);
     tools->addWidget(ExportBtn);
     tools->addWidget(PasteBtn);
-    tools->addWidget(FillBtn);
     auto* layout = new QVBoxLayout(page); // the list fills the tab below its tools
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -171,7 +174,7 @@ void TSetupForm::FillDeckList() {
     AddBtn->setEnabled(m_model.DeckLoaded);
     // A list can always be imported: into a new deck when none is open.
     ExportBtn->setEnabled(m_model.DeckLoaded);
-    FillBtn->setEnabled(m_model.DeckLoaded);
+    FillAct->setEnabled(m_model.DeckLoaded);
     // In deck order as made; another order chosen in the list is kept.
     m_words->reload(QDateTime::currentMSecsSinceEpoch());
     DicList->setCurrentIndex(QModelIndex());
@@ -346,7 +349,7 @@ void TSetupForm::PasteBtnClick() {
         imported(form);
 }
 
-void TSetupForm::FillBtnClick() {
+void TSetupForm::FillActClick() {
     if (!m_model.DeckLoaded)
         return;
     std::vector<int> words;
@@ -359,9 +362,9 @@ void TSetupForm::FillBtnClick() {
                                          .arg(m_model.WordCount)))
         return;
     const QFuture<dictionary::Opened> opening = dictionary::openShared(DictionaryFile);
-    FillBtn->setEnabled(false);
+    FillAct->setEnabled(false);
     platform::whenFinished(this, opening, [this, words](const QFuture<dictionary::Opened>& f) {
-        FillBtn->setEnabled(m_model.DeckLoaded);
+        FillAct->setEnabled(m_model.DeckLoaded);
         fillFrom(f.result(), words);
     });
 }

@@ -1029,7 +1029,8 @@ TEST_F(SetupFixture, ImportIntoANewDeck) {
         (std::vector<TDictRec>{word("犬", "いぬ", "собака"), word("", "ありがとう", "спасибо")}));
 }
 
-// The dictionary in the word list ("Из словаря", the selected words) and in the import dialog
+// The dictionary in the word list (its menu "Дополнить из словаря", the selected words) and in the
+// import dialog
 // ("Дополнить из словаря", with the rows it changes in the column "Из словаря").
 TEST_F(SetupFixture, WordsAreCompletedFromTheDictionaryInTheListAndTheImport) {
     const QString file = dir.file(s("dict.bin"));
@@ -1042,7 +1043,8 @@ TEST_F(SetupFixture, WordsAreCompletedFromTheDictionaryInTheListAndTheImport) {
     loadWords({word("猫", "", "cat"), word("犬", "", "dog"), word("水", "", "")});
     show();
     form.PControl->setCurrentIndex(1);
-    ASSERT_TRUE(form.FillBtn->isEnabled());
+    ASSERT_TRUE(form.FillAct->isEnabled());
+    EXPECT_TRUE(form.DicList->actions().contains(form.FillAct)); // the list's menu
     // The first and the last row selected: the middle one stays as it is.
     auto* selection = form.DicList->selectionModel();
     const auto* shown = form.DicList->model();
@@ -1051,7 +1053,7 @@ TEST_F(SetupFixture, WordsAreCompletedFromTheDictionaryInTheListAndTheImport) {
     {
         ScriptedAnswerer answers;
         answers.expectNotice(s("Дополнено слов: 2 (чтений 2, переводов 2)."));
-        QTest::mouseClick(form.FillBtn, Qt::LeftButton);
+        form.FillAct->trigger();
         dictionary::openShared(file).waitForFinished();
         QCoreApplication::sendPostedEvents();
     }

@@ -195,7 +195,7 @@ TEST_F(StudyFixture, ARenameCarriesTheReviewsAndAnEditKeepsThem) {
     EXPECT_TRUE(study.history()->reviewsOf(s("猫"), s("ねこ")).empty());
 }
 
-// The word list's "Из словаря": a reading added renames the word, its reviews go with it; a
+// The word list's "Дополнить из словаря": a reading added renames the word, its reviews go with it; a
 // reading that would make it another word of the deck is not added; only the words asked for.
 TEST_F(StudyFixture, AFillFromTheDictionaryCarriesTheReviewsOfARenamedWord) {
     dir.write(QStringLiteral("f.sb"),
