@@ -5,6 +5,7 @@
 #include "app/traymenu.h"
 
 #include "dialogs/uabout.h"
+#include "dialogs/udictionary.h"
 #include "dialogs/uedit.h"
 #include "dialogs/uimport.h"
 #include "dialogs/usetup.h"
@@ -143,6 +144,15 @@ TForm2::~TForm2() {
     platform::setModalWatcher(nullptr);
     // The study goes before the dialogs (this window's children): nothing it tells reaches them.
     disconnect(&m_study, nullptr, this, nullptr);
+    // The dialogs that read the study and the model go before them too. A signal that ends the
+    // program while a dialog is up leaves it open; hidden as it is destroyed, its word list
+    // would read a study already gone.
+    delete EditForm;
+    EditForm = nullptr;
+    delete SetupForm;
+    SetupForm = nullptr;
+    delete DictionaryForm;
+    DictionaryForm = nullptr;
     // The dialog's credits put back the delay they found when it was made; this window's goes
     // back after them.
     delete AboutForm;

@@ -33,6 +33,8 @@ DictionarySuggest::DictionarySuggest(QLineEdit* kanji, QLineEdit* kana, QLineEdi
     // so the typing goes on in the field.
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("DictionaryList"));
+    // Never shown as a caption; it names the window for the desktop's tools.
+    m_list->setWindowTitle(QStringLiteral("Подсказки словаря"));
     m_list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     m_list->setAttribute(Qt::WA_ShowWithoutActivating);
     m_list->setFocusPolicy(Qt::NoFocus);

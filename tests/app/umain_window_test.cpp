@@ -2,8 +2,11 @@
 // options and About flows, minimising to the notification area, and what a tick repaints.
 #include "app/umain.h"
 #include "dialogs/uabout.h"
+#include "dialogs/udictionary.h"
+#include "dialogs/uedit.h"
 #include "dialogs/usetup.h"
 #include "hint/uhint.h"
+#include "model/dictionary/dictionary.h"
 #include "strokes/kanjicodes.h"
 #include "tests/app/mainwindowfixture.h"
 #include "tests/support/deckbytes.h"
@@ -16,8 +19,6 @@
 #include "widgets/statusbar.h"
 #include "widgets/trayicon.h"
 
-#include "dialogs/udictionary.h"
-#include "model/dictionary/dictionary.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -692,4 +693,30 @@ TEST_F(WindowFixture, TheCardMenuShowsTheWordsDictionaryEntries) {
     showAt(*f, 1); // こんにちは: not in this dictionary
     f->NDict->trigger();
     EXPECT_EQ(window->EntriesView->toPlainText(), s("В словаре этого слова нет."));
+}
+
+// A signal that ends the program while the options and the word editor are up leaves them open
+// (every event loop ends at once): the window going with them must not let their word list read
+// the study it has already destroyed (the sanitizers' build tells).
+TEST_F(WindowFixture, TheWindowGoesWithItsDialogsStillOpen) {
+    auto f = startWith("Style=1");
+    f->show();
+    {
+        ScriptedAnswerer answers;
+        answers.expectDialog(QStringLiteral("SetupForm"),
+                             [](QDialog&) { return int(QDialog::Rejected); });
+        f->SetupBtnClick();
+    }
+    auto* setup = f->findChild<TSetupForm*>();
+    ASSERT_TRUE(setup);
+    setup->PControl->setCurrentIndex(1);
+    setup->show();
+    ASSERT_TRUE(setup->EditForm);
+    setup->EditForm->show();
+    QCoreApplication::processEvents();
+    // As after a word added in the editor: the list refilled, its layout left for the event loop
+    // that has ended.
+    setup->FillDeckList();
+    EXPECT_TRUE(f->endWithoutQuestion());
+    f.reset();
 }
