@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,7 +93,13 @@ int main(int argc, char** argv) {
     std::printf("%s: %lld bytes, %d entries\n", qPrintable(path), QFile(path).size(), d->size());
     std::printf("opening: median %.1f ms, slowest %.1f ms (goal 100 ms)\n", median(opens),
                 *std::max_element(opens.begin(), opens.end()));
-    const std::vector<Word> list = words(edict);
+    std::vector<Word> list = words(edict);
+    // A Russian word to look back from: the sample deck's translation, else the first word of
+    // the Russian meaning the dictionary gives the word.
+    for (Word& w : list)
+        if (w.russian.isEmpty())
+            for (const dictionary::Entry& e : d->findJapanese(w.kanji, Match::Exact, 1))
+                w.russian = dictionary::russianWords(e.russian.value(0)).value(0);
     std::printf("%zu words (the sample deck's, then EDICT's common words)\n", list.size());
     struct Kind {
         const char* name;
@@ -119,7 +126,7 @@ int main(int argc, char** argv) {
          [&](const Word& w) {
              return d->findJapanese(w.kana.left(2), Match::Prefix, 10).size();
          }},
-        {"Russian word (sample deck)",
+        {"Russian word",
          [&](const Word& w) {
              return w.russian.isEmpty() ? size_t(0)
                                         : d->findRussian(w.russian, Match::Prefix, 10).size();
@@ -129,7 +136,12 @@ int main(int argc, char** argv) {
     for (const Kind& k : kinds) {
         std::vector<double> ms;
         size_t found = 0;
+        size_t asked = 0;
         for (const Word& w : list) {
+            // Words with no Russian meaning have no Russian word to look back from.
+            if (k.name == std::string("Russian word") && w.russian.isEmpty())
+                continue;
+            ++asked;
             QElapsedTimer t;
             t.start();
             found += k.look(w) > 0;
@@ -138,7 +150,7 @@ int main(int argc, char** argv) {
         const double m = median(ms);
         met = met && m <= 2;
         std::printf("%-28s median %.3f ms, slowest %.2f ms, found for %zu of %zu\n", k.name, m,
-                    *std::max_element(ms.begin(), ms.end()), found, list.size());
+                    *std::max_element(ms.begin(), ms.end()), found, asked);
     }
     std::printf("goal: every median within 2 ms: %s; the opening within 100 ms: %s\n",
                 met ? "met" : "missed", median(opens) <= 100 ? "met" : "missed");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time and memory of the program's window against a bare Qt window of the same size,
 # under one virtual X server and window manager, in the same run. The program is laid out as the
-# build folder and the package lay it out: the stroke table beside it.
+# build folder and the package lay it out: the stroke table and the dictionary beside it.
 #  - start-up, hints off: from spawning the process to its window being viewable with its title;
 #    sorabi on a generated 10,000-word deck, so the first card is on screen. Runs interleaved,
 #    medians compared; the CPU time used up to then is shown too, as it stays steady when the
@@ -59,6 +59,8 @@ chmod 700 "$work/runtime"
 [ -f "$build/kanjivg-strokes.qz" ] || { echo "missing $build/kanjivg-strokes.qz" >&2; exit 1; }
 for folder in app hints; do
     cp "$build/sorabi" "$build/kanjivg-strokes.qz" "$work/$folder/"
+    # The dictionary too, where the build writes one: the program opens it only when it is used.
+    [ -f "$build/sorabi-dict.bin" ] && cp "$build/sorabi-dict.bin" "$work/$folder/"
 done
 cp "$build/bench/bare_window" "$work/app/"
 if [ -n "$earlier" ]; then
@@ -67,6 +69,7 @@ if [ -n "$earlier" ]; then
     for folder in app hints; do
         mkdir -p "$work/$folder-earlier"
         cp "$earlier/sorabi" "$earlier/kanjivg-strokes.qz" "$work/$folder-earlier/"
+        [ -f "$earlier/sorabi-dict.bin" ] && cp "$earlier/sorabi-dict.bin" "$work/$folder-earlier/"
     done
 fi
 printf '[MAIN]\nShowHint=0\n' >"$work/app/sorabi.ini"

@@ -177,7 +177,7 @@ void DictionarySuggest::take(int row) {
         if (now.isEmpty() || completes)
             target->setText(value);
     };
-    put(m_kanji, writing.isEmpty() ? QString() : writing);
+    put(m_kanji, writing);
     if (!(field == m_kanji && writing == reading && e.writings.isEmpty()))
         put(m_kana, reading);
     put(m_translation,
