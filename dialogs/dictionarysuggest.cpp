@@ -79,8 +79,9 @@ void DictionarySuggest::opened() {
     if (!o.dictionary) {
         m_failed = true;
         if (m_note) {
-            m_note->setText(QStringLiteral("Подсказки словаря недоступны: %1").arg(o.error));
-            m_note->setToolTip(m_note->text());
+            // The narrow dialog has room for the reason; the file is in the tooltip.
+            m_note->setText(QStringLiteral("Словарь недоступен: %1").arg(o.reason));
+            m_note->setToolTip(QStringLiteral("Подсказки словаря недоступны: %1").arg(o.error));
             m_note->show();
         }
         return;

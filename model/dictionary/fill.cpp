@@ -90,8 +90,10 @@ Opened openNow(const QString& path) {
     Opened o;
     QString why;
     o.dictionary = Dictionary::open(path, &why);
-    if (!o.dictionary)
+    if (!o.dictionary) {
+        o.reason = why;
         o.error = QStringLiteral("%1: %2").arg(path, why);
+    }
     return o;
 }
 

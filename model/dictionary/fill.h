@@ -44,7 +44,8 @@ Filled fill(const Dictionary& d, const QString& kanji, const QString& kana,
 // The dictionary file opened, or why not.
 struct Opened {
     std::shared_ptr<const Dictionary> dictionary;
-    QString error; // in Russian, for the learner
+    QString error;  // in Russian, for the learner: the file and why
+    QString reason; // why alone
 };
 // The dictionary at path, opened on a worker thread the first time it is asked for; the same
 // future for every later call with that path.

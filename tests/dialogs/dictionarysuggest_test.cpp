@@ -162,7 +162,10 @@ TEST_F(SuggestTest, AMissingOrDamagedDictionarySaysWhyAndTheEditorWorks) {
         dictionary::openShared(path).waitForFinished();
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(other.DictNote->isVisible()) << name;
-        EXPECT_TRUE(other.DictNote->text().contains(path)) << other.DictNote->text().toStdString();
+        EXPECT_TRUE(other.DictNote->text().startsWith(s("Словарь недоступен: ")))
+            << other.DictNote->text().toStdString();
+        EXPECT_TRUE(other.DictNote->toolTip().contains(path))
+            << other.DictNote->toolTip().toStdString();
         EXPECT_GT(other.height(), before.height()) << "the note has a row of its own";
         EXPECT_FALSE(other.suggest()->list()->isVisible());
         // Typing goes on; OK takes the word.
