@@ -41,15 +41,15 @@ std::optional<Entry> entryFor(const Dictionary& d, const QString& kanji, const Q
 }
 
 std::vector<Entry> entriesFor(const Dictionary& d, const QString& kanji, const QString& kana) {
+    // By the kanji when the word has them: its homophones are other words.
+    const QString word = kanji.trimmed().isEmpty() ? kana.trimmed() : kanji.trimmed();
     std::vector<Entry> out;
-    for (const QString& word : {kanji.trimmed(), kana.trimmed()}) {
-        if (word.isEmpty())
-            continue;
-        for (Entry& e : d.findJapanese(word, Dictionary::Match::Exact, 50))
-            if (std::find(out.begin(), out.end(), e) == out.end())
-                out.push_back(std::move(e));
-    }
-    // The entries with Russian meanings first, the look-ups' order otherwise.
+    if (word.isEmpty())
+        return out;
+    for (Entry& e : d.findJapanese(word, Dictionary::Match::Exact, 50))
+        if (std::find(out.begin(), out.end(), e) == out.end())
+            out.push_back(std::move(e));
+    // The entries with Russian meanings first, the look-up's order otherwise.
     std::stable_partition(out.begin(), out.end(),
                           [](const Entry& e) { return !e.russian.isEmpty(); });
     return out;

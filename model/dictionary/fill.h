@@ -21,7 +21,8 @@ constexpr int kSuggestions = 10;
 std::optional<Entry> entryFor(const Dictionary& d, const QString& kanji, const QString& kana,
                               bool russian = false);
 
-// Every entry for a word: by its kanji, then by its kana, each once (the card's "Словарь…").
+// Every entry for a word: by its kanji, or by its kana when it has none (the card's
+// "Словарь…"), the Russian ones first.
 std::vector<Entry> entriesFor(const Dictionary& d, const QString& kanji, const QString& kana);
 
 // The meanings as a translation: the Russian ones, else the first English ones.

@@ -141,6 +141,10 @@ TEST(Dictionary, FillsReadingsAndRussianMeaningsKeepingWhatItLacks) {
     // Every entry for a card's word, the Russian ones first, each once.
     EXPECT_EQ(firstWritings(dictionary::entriesFor(*d, s("水"), s("みず"))),
               l({"水/みず", "水/すい"}));
+    // By the kana only for a word without kanji: homophones written otherwise are other words.
+    EXPECT_EQ(firstWritings(dictionary::entriesFor(*d, s("猫"), s("ねこ"))),
+              l({"猫/ねこ", "猫/ねこま"}));
+    EXPECT_EQ(firstWritings(dictionary::entriesFor(*d, QString(), s("ねこ"))), l({"猫/ねこ"}));
 }
 
 // A damaged file is refused or gives fewer entries; nothing is read outside it. Every byte of a
