@@ -13,8 +13,9 @@ packages=(build-essential cmake qt6-base-dev qt6-translations-l10n qt6-wayland l
     qt6-charts-dev libzip-dev libzstd-dev zlib1g-dev dict-freedict-jpn-rus edict
     fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation)
 # The end-to-end test: a virtual X server, a window manager, mouse and window control, and a
-# screenshot when it fails; sqlite3 reads the review history a killed program left.
-e2e=(xvfb openbox xdotool wmctrl x11-utils imagemagick sqlite3)
+# screenshot when it fails; sqlite3 reads the review history a killed program left; xmodmap gives
+# a kanji a key of its own to type.
+e2e=(xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick sqlite3)
 # The Debian package: its shared-library dependencies, and the checks of the package and of its
 # desktop files.
 package=(dpkg-dev lintian desktop-file-utils appstream)

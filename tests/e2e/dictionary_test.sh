@@ -3,7 +3,7 @@
 # "Настройки", the tab "Словарь", "Добавить запись"; 猫 typed in "Кандзи", Enter in the
 # drop-down, Enter for OK, OK in the options. The deck then holds 猫=ねこ=кошка=0=0.
 # Usage: dictionary_test.sh <sorabi executable> <dictionary file>
-# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+# Exits 77 (skipped) when Xvfb or xdotool is not installed; needs xmodmap.
 set -euo pipefail
 
 program=$(readlink -f "$1")
@@ -21,6 +21,13 @@ printf '[MAIN]\nDictionary=words.sb\nStyle=1\nShowNewCard=0\nShowTranslation=600
     >"$app/sorabi.ini"
 { printf '\xff\xfe'; printf '*0\r\n犬=いぬ=собака=1=4\r\n' | iconv -f UTF-8 -t UTF-16LE; } \
     >"$app/words.sb"
+
+# 猫 gets a key of its own before the program starts: typed through a key that xdotool maps for
+# the moment, the program may read the key after the map is put back, and get nothing.
+command -v xmodmap >/dev/null || fail "xmodmap is not installed (scripts/install-deps.sh test installs it)"
+free_key=$(xmodmap -pke | awk 'NF == 3 && $2 > 100 { k = $2 } END { print k }')
+[ -n "$free_key" ] || fail "no free key code for 猫"
+xmodmap -e "keycode $free_key = U732B"
 
 start_program "$app"
 wait_for 60 "the main window" alive_and find_window '^Sorabi v\.0\.9\.2 \[words\.sb\] $'
@@ -48,7 +55,7 @@ editor=$box
 editor_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$editor" ]; }
 wait_for 30 "the word editor to take the keyboard" alive_and editor_active
 sleep 0.3
-xdotool type --delay 80 '猫'
+xdotool key U732B
 wait_for 30 "the dictionary's drop-down" alive_and find_box 'Подсказки словаря'
 screenshot
 xdotool key Return
