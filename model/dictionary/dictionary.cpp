@@ -27,8 +27,10 @@ constexpr quint32 kMaxString = 16 * 1024;
 constexpr quint32 kMaxKey = 1024;
 constexpr quint64 kMaxBlock = 4 * 1024 * 1024;
 constexpr qsizetype kMaxFile = 256 * 1024 * 1024;
-// A prefix of one common kana matches some thousands of keys; no look-up reads more than this.
+// A prefix of one common kana matches some thousands of keys in some tens of blocks; no look-up
+// reads more than these, whatever a damaged file's order of keys.
 constexpr int kMaxScanned = 60000;
+constexpr quint32 kMaxBlocksScanned = 1024;
 
 void putVarint(QByteArray& out, quint32 v) {
     while (v >= 0x80) {
@@ -435,7 +437,7 @@ template <typename Visit> void Dictionary::scan(const QByteArray& prefix, Visit 
     }
     int scanned = 0;
     QByteArray key, bytes;
-    for (quint32 block = lo; block < m_keyBlocks; ++block) {
+    for (quint32 block = lo; block < m_keyBlocks && block - lo < kMaxBlocksScanned; ++block) {
         if (!unpack(m_keyTable, block, &bytes))
             return;
         Reader r{reinterpret_cast<const uchar*>(bytes.constData()),
