@@ -234,9 +234,12 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
         p.newPerDay = std::max(1, int(std::lround(allowance * kNewShare[k])));
     });
     sizes.push_back(int(std::size(kNewShare)));
-    dimensions.push_back(
-        [](Plan& p, int k) { p.order = k ? Plan::Order::LeastRecent : Plan::Order::LowestRecall; });
-    sizes.push_back(2);
+    dimensions.push_back([](Plan& p, int k) {
+        p.order = k == 2   ? Plan::Order::Scattered
+                  : k == 1 ? Plan::Order::LeastRecent
+                           : Plan::Order::LowestRecall;
+    });
+    sizes.push_back(3);
     const auto finished = [&] {
         choice.plan.explores = explores;
         return choice;
@@ -271,10 +274,13 @@ QString describe(const Plan& plan) {
     if (plan.dueRecall > 0)
         review = QStringLiteral("повтор, когда память ниже %1%")
                      .arg(int(std::lround(plan.dueRecall * 100))) +
-                 (leastRecent ? QStringLiteral(", давно не виденные первыми") : QString());
+                 (leastRecent ? QStringLiteral(", давно не виденные первыми")
+                  : plan.order == Plan::Order::Scattered ? QStringLiteral(", вразброс")
+                                                         : QString());
     else
-        review = leastRecent ? QStringLiteral("повтор по кругу, давно не виденные первыми")
-                             : QStringLiteral("повтор по кругу, самые забытые первыми");
+        review = plan.order == Plan::Order::Scattered ? QStringLiteral("повтор вразброс")
+                 : leastRecent ? QStringLiteral("повтор по кругу, давно не виденные первыми")
+                               : QStringLiteral("повтор по кругу, самые забытые первыми");
     QString misses;
     if (plan.relearnNew && plan.relearnLapses)
         misses = QStringLiteral("ошибки — повтор через 10 минут");

@@ -21,6 +21,15 @@ struct Best {
     }
 };
 
+// A hash of a position and the time: the scattered order's key.
+quint64 mixed(quint64 a, quint64 b) {
+    quint64 h = a * 0x9e3779b97f4a7c15ull ^ (b + 0x632be59bd9b4e019ull);
+    h ^= h >> 31;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 29;
+    return h >> 11; // 53 bits: exact as a double
+}
+
 } // namespace
 
 qint32 choose(const Inputs& in) {
@@ -37,6 +46,7 @@ qint32 choose(const Inputs& in) {
     // The words that explore come back sooner too, so that the grades show short intervals.
     const double exploreGone = model.daysUntil(std::max(plan.dueRecall, kExploreDueRecall), 1.0);
     const bool leastRecent = plan.order == Plan::Order::LeastRecent;
+    const bool scattered = plan.order == Plan::Order::Scattered;
     const int allowance = std::min(plan.newPerDay, in.newPerDay);
 
     Best relearn, deckOnly, due, rest, waiting;
@@ -67,7 +77,9 @@ qint32 choose(const Inputs& in) {
         }
         const double gone =
             std::max(0.0, double(since) / kDayMs) / std::max(m.state.stability, 1e-3);
-        const double key = leastRecent ? -double(m.lastAt) : gone;
+        const double key = leastRecent ? -double(m.lastAt)
+                           : scattered ? double(mixed(quint64(i), quint64(in.now)))
+                                       : gone;
         (gone > (explores ? exploreGone : dueGone) ? due : rest).offer(i, key);
     }
     for (const qint32 pos : {relearn.pos, deckOnly.pos, due.pos,

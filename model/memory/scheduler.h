@@ -26,6 +26,9 @@ struct Plan {
     enum class Order {
         LowestRecall, // the furthest gone first
         LeastRecent,  // the word seen longest ago first
+        // In an order mixed anew for every card, from the word's position and the time: words
+        // come back after intervals of every length, short ones too, as in random order.
+        Scattered,
     };
     // A seen word is due once its predicted recall falls below this; 0: never.
     double dueRecall = 0.9;

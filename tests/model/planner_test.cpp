@@ -157,6 +157,12 @@ TEST(Planner, CardsADayAndThePlanInWords) {
     EXPECT_EQ(planner::describe({0.9, true, false, 10, Plan::Order::LeastRecent, false}),
               QStringLiteral("Новые слова: до 10 в день; повтор, когда память ниже 90%, давно не "
                              "виденные первыми; ошибки в новых словах — повтор через 10 минут"));
+    EXPECT_EQ(planner::describe({0, false, false, 10, Plan::Order::Scattered, false}),
+              QStringLiteral("Новые слова: до 10 в день; повтор вразброс; ошибки — без повтора в "
+                             "тот же день"));
+    EXPECT_EQ(planner::describe({0.8, false, true, 10, Plan::Order::Scattered, false}),
+              QStringLiteral("Новые слова: до 10 в день; повтор, когда память ниже 80%, вразброс; "
+                             "забытые слова — повтор через 10 минут"));
 }
 
 // What the learner keeps against the model on later days: words never remembered that are always

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -207,6 +208,45 @@ TEST(Scheduler, EachNumberOfThePlanMovesTheChoice) {
             in.words[size_t(c.explorer)].explores = true;
         EXPECT_EQ(scheduler::choose(in), c.expected) << c.what;
     }
+}
+
+// The scattered order: the same inputs give the same word; a card a minute over three hours and
+// more brings every seen word, none twice in a row, in an order that is neither deck order nor the furthest
+// gone first.
+TEST(Scheduler, TheScatteredOrderIsMixedAnewEachCardAndReachesEveryWord) {
+    using Plan = scheduler::Plan;
+    std::vector<WordMemory> seen;
+    for (int i = 0; i < 20; ++i)
+        seen.push_back(reviewed({{kNow - (i + 1) * kDay, true}}));
+    scheduler::Inputs in;
+    in.plan = {0, false, false, 0, Plan::Order::Scattered, false};
+    in.newPerDay = 0;
+    for (const WordMemory& m : seen)
+        in.words.push_back({&m, 0, 0, false});
+    std::vector<qint32> order;
+    std::set<qint32> reached;
+    for (int card = 0; card < 200; ++card) {
+        in.now = kNow + card * kMinute;
+        const qint32 pos = scheduler::choose(in);
+        ASSERT_EQ(scheduler::choose(in), pos) << "a pure function of its inputs";
+        if (!order.empty()) {
+            EXPECT_NE(pos, order.back()) << card;
+        }
+        order.push_back(pos);
+        reached.insert(pos);
+        in.last = pos;
+    }
+    EXPECT_EQ(reached.size(), seen.size());
+    in.now = kNow;
+    in.last = -1;
+    in.plan.order = Plan::Order::LeastRecent;
+    const qint32 leastRecent = scheduler::choose(in);
+    in.plan.order = Plan::Order::LowestRecall;
+    const qint32 lowest = scheduler::choose(in);
+    EXPECT_EQ(leastRecent, 19);
+    EXPECT_EQ(lowest, 19);
+    const std::vector<qint32> firstFew(order.begin(), order.begin() + 3);
+    EXPECT_NE(firstFew, (std::vector<qint32>{19, 18, 17}));
 }
 
 // About one word in ten explores, always the same ones.
