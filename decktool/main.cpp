@@ -305,9 +305,7 @@ int printModel(QString historyPath) {
 
 // The program's dictionary, or the message why not.
 dictionary::Opened programDictionary() {
-    return dictionary::openNow(
-        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
-            .dictionary);
+    return dictionary::openNow(dictionary::programFile());
 }
 
 int lookup(const QString& word) {

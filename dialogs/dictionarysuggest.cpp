@@ -1,9 +1,7 @@
 #include "dialogs/dictionarysuggest.h"
 
 #include "platform/background.h"
-#include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,8 +25,7 @@ QString meaningOf(const dictionary::Entry& e) {
 DictionarySuggest::DictionarySuggest(QLineEdit* kanji, QLineEdit* kana, QLineEdit* translation,
                                      QLabel* note, QObject* parent)
     : QObject(parent), m_kanji(kanji), m_kana(kana), m_translation(translation), m_note(note),
-      m_file(platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
-                 .dictionary) {
+      m_file(dictionary::programFile()) {
     // A window of its own, so that it may reach past the narrow dialog; it never takes the focus,
     // so the typing goes on in the field.
     m_list = new QListWidget;
@@ -150,17 +147,11 @@ void DictionarySuggest::take(int row) {
     const QString typedText = field->text().trimmed();
     QString writing = e.writings.value(0);
     QString reading = e.readings.value(0);
-    // The writing and the reading that the typed text starts: the learner's own spelling of it.
-    if (field == m_kanji)
-        for (const QString& w : e.writings + e.readings)
+    // The writing or the reading that the typed text starts (the kana field: a reading).
+    if (field != m_translation)
+        for (const QString& w : field == m_kanji ? e.writings + e.readings : e.readings)
             if (dictionary::foldKana(w).startsWith(dictionary::foldKana(typedText))) {
                 (e.writings.contains(w) ? writing : reading) = w;
-                break;
-            }
-    if (field == m_kana)
-        for (const QString& r : e.readings)
-            if (dictionary::foldKana(r).startsWith(dictionary::foldKana(typedText))) {
-                reading = r;
                 break;
             }
     // A word in kana alone is written in "Кандзи" as its reading.

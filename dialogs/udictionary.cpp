@@ -2,9 +2,7 @@
 
 #include "platform/background.h"
 #include "platform/fonts.h"
-#include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -13,8 +11,7 @@ TDictionaryForm::TDictionaryForm(QWidget* parent) : QWidget(parent, Qt::Window) 
     setObjectName(QStringLiteral("DictionaryForm"));
     setWindowTitle(QStringLiteral("Словарь"));
     setFont(platform::windowFont());
-    m_file = platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
-                 .dictionary;
+    m_file = dictionary::programFile();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     WordLab = new QLabel(this);

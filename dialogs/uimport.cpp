@@ -9,7 +9,6 @@
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
-#include "platform/paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,9 +107,7 @@ TImportForm::TImportForm(Study& study, QWidget* parent)
                 startWork(true);
         });
 
-    m_dictionaryFile =
-        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
-            .dictionary;
+    m_dictionaryFile = dictionary::programFile();
     FillBox = new QCheckBox(QStringLiteral("Дополнить из словаря"), this);
     FillBox->setObjectName(QStringLiteral("FillBox"));
     FillBox->setToolTip(QStringLiteral("Чтение словам без чтения; русский перевод словам, перевод "

@@ -14,12 +14,10 @@
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/modal.h"
-#include "platform/paths.h"
 #include "widgets/filenameedit.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -150,9 +148,7 @@ void TSetupForm::createDeckTab(QWidget* page) {
                                        "английским или пустым переводом"));
     DicList->setContextMenuPolicy(Qt::ActionsContextMenu);
     DicList->addAction(FillAct);
-    DictionaryFile =
-        platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
-            .dictionary;
+    DictionaryFile = dictionary::programFile();
     connect(PasteBtn, &QPushButton::clicked, this, &TSetupForm::PasteBtnClick);
     connect(FillAct, &QAction::triggered, this, &TSetupForm::FillActClick);
     auto* tools = new QHBoxLayout;

@@ -1,6 +1,9 @@
 #include "model/dictionary/fill.h"
 
 #include "platform/background.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
 
 #include <QHash>
 #include <QMutex>
@@ -84,6 +87,11 @@ Filled fill(const Dictionary& d, const QString& kanji, const QString& kana,
             f.meaning = f.translation != translation;
         }
     return f;
+}
+
+QString programFile() {
+    return platform::paths::Layout::forProgram(QCoreApplication::applicationDirPath() + u'/')
+        .dictionary;
 }
 
 Opened openNow(const QString& path) {

@@ -42,6 +42,9 @@ struct Filled {
 Filled fill(const Dictionary& d, const QString& kanji, const QString& kana,
             const QString& translation);
 
+// The program's dictionary file: beside the program, or in its installed data folder.
+QString programFile();
+
 // The dictionary file opened, or why not.
 struct Opened {
     std::shared_ptr<const Dictionary> dictionary;

@@ -17,7 +17,7 @@ namespace {
 
 using dictionary::Entry;
 
-// The pieces a line of the Japanese-English data gives beside its glosses.
+// English glosses kept of an entry at most: the first ones, the commonest senses.
 constexpr int kMaxEnglish = 10;
 
 [[noreturn]] void die(const QString& why) {
