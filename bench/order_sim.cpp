@@ -23,7 +23,8 @@
 // simulated days of cards and days after, to try other horizons; SIM_FAMILY one family alone;
 // SIM_DEPTH the family's depth-first member every day instead of the plan (with the fitted
 // weights), to see what the plan's choice costs or brings; SIM_WORDS and SIM_EVERY one deck size or
-// card interval alone; SIM_DEBUG what the order by memory saw every fifth morning (on stderr).
+// card interval alone; SIM_ALLOWANCE the learner's new words a day (the fixed orders have no such
+// cap); SIM_DEBUG what the order by memory saw every fifth morning (on stderr).
 #include "bench/simlearners.h"
 #include "model/memory/fsrs.h"
 #include "model/memory/fsrsfit.h"
@@ -85,7 +86,10 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
     fsrs::Model model;
     int fittedTargets = -1;
     fsrs::Weights learner = fsrs::defaultWeights();
-    scheduler::Plan plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
+    // The learner's "Новых слов в день": the program's default unless SIM_ALLOWANCE says.
+    const int allowance = std::getenv("SIM_ALLOWANCE") ? std::atoi(std::getenv("SIM_ALLOWANCE"))
+                                                       : scheduler::kDefaultNewPerDay;
+    scheduler::Plan plan = scheduler::Plan::depthFirst(allowance);
     for (int day = 0; day < 60; ++day) {
         newToday = 0;
         if (order == Order::Memory) {
@@ -106,6 +110,7 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
             }
             planner::Situation situation =
                 morning(reviews, all, model, learner, start + day * kDay, minutesApart, seen);
+            situation.newPerDay = allowance;
             if (const char* v = std::getenv("SIM_DAYS"))
                 situation.days = std::max(1, std::atoi(v));
             if (const char* v = std::getenv("SIM_AFTER"))
@@ -132,7 +137,7 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
                 std::fprintf(stderr, "\n");
             }
             if (std::getenv("SIM_DEPTH"))
-                plan = scheduler::Plan::depthFirst(scheduler::kDefaultNewPerDay);
+                plan = scheduler::Plan::depthFirst(allowance);
             result.planMs = std::max(result.planMs, timer.nsecsElapsed() / 1e6);
         }
         for (qint64 t = 0; t < 8 * 60; t += minutesApart) {
@@ -157,6 +162,7 @@ Result run(Order order, Family family, int words, int minutesApart, quint32 seed
                 scheduler::Inputs in;
                 in.now = now;
                 in.newToday = newToday;
+                in.newPerDay = allowance;
                 in.last = pos;
                 in.plan = plan;
                 in.model = &model;

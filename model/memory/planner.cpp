@@ -229,11 +229,15 @@ Choice choosePlan(const Situation& situation, const std::function<bool()>& cance
         p.relearnLapses = k & 2;
     });
     sizes.push_back(4);
-    static const double kNewShare[] = {1, 0.75, 0.5, 0.25, 0.1};
-    dimensions.push_back([allowance](Plan& p, int k) {
-        p.newPerDay = std::max(1, int(std::lround(allowance * kNewShare[k])));
+    // New words a day: the allowance, or a share of the learner's cards a day within it (a card
+    // every 15 minutes brings 32 a day: 10 or 25 new words, a share of the allowance, would be
+    // nearly none or most of them).
+    static const double kNewShare[] = {0.75, 0.5, 0.25, 0.1, 0.05};
+    dimensions.push_back([allowance, cards = situation.cardsPerDay](Plan& p, int k) {
+        p.newPerDay = k == 0 ? allowance
+                             : std::clamp(int(std::lround(cards * kNewShare[k - 1])), 1, allowance);
     });
-    sizes.push_back(int(std::size(kNewShare)));
+    sizes.push_back(int(std::size(kNewShare)) + 1);
     dimensions.push_back([](Plan& p, int k) {
         p.order = k == 2   ? Plan::Order::Scattered
                   : k == 1 ? Plan::Order::LeastRecent
