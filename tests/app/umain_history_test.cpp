@@ -269,7 +269,8 @@ TEST_F(HistoryWindowFixture, TheOrderByMemoryInTheWindow) {
     EXPECT_EQ(f->history(), nullptr);
     EXPECT_TRUE(f->PrevBtn->isEnabled());
     // The history opens and the plan is made on workers; then the cards come in the plan's
-    // order: each word once (each is remembered), whatever the plan.
+    // order: never a word twice in a row, and each word once (each is remembered) unless the plan
+    // scatters its reviews, where a word just remembered may come back before one seen long ago.
     f->study().openHistory();
     f->study().waitForPlanning();
     ASSERT_TRUE(f->study().planChoice());
@@ -279,9 +280,14 @@ TEST_F(HistoryWindowFixture, TheOrderByMemoryInTheWindow) {
         shown << f->Lab1->text();
         f->RBtnClick();
     }
+    const std::string what = (shown.join(u' ') + u' ' + f->study().planText()).toStdString();
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_NE(shown[i], shown[i - 1]) << what;
     QStringList sorted = shown;
     sorted.sort();
-    EXPECT_EQ(sorted, (QStringList{s("犬"), s("猫"), s("鳥")})) << shown.join(u' ').toStdString();
+    if (f->study().plan().order != scheduler::Plan::Order::Scattered) {
+        EXPECT_EQ(sorted, (QStringList{s("犬"), s("猫"), s("鳥")})) << what;
+    }
     f->PrevBtnClick();
     EXPECT_EQ(f->Lab1->text(), shown[1]);
     f->PrevBtnClick();
