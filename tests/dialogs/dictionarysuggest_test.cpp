@@ -3,6 +3,7 @@
 
 #include "tests/support/printers.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,17 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString s(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QStringList l(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* i : items)
-        out.append(s(i));
-    return out;
-}
 
 void typeInto(QLineEdit* edit, const QString& text) {
     for (QChar c : text)

@@ -1,6 +1,7 @@
 #include "model/deck/deckcodec.h"
 #include "model/dictionary/dictionary.h"
 #include "model/dictionary/fill.h"
+#include "tests/support/text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,16 +15,6 @@ using dictionary::Entry;
 using Match = Dictionary::Match;
 
 namespace {
-
-QString s(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-QStringList l(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* i : items)
-        out.append(s(i));
-    return out;
-}
 
 // A few entries in the shapes the data has: kanji with kana, kana alone, Russian and English
 // meanings, common and not.

@@ -1,18 +1,12 @@
 // Writes small dictionary files of the program's shape: the seeds of the dictionary's fuzz target.
 //   dictionary_seed FOLDER
 #include "model/dictionary/dictionary.h"
+#include "tests/support/text.h"
 
 #include <QFile>
 #include <QString>
 
 namespace {
-
-QStringList l(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* i : items)
-        out.append(QString::fromUtf8(i));
-    return out;
-}
 
 bool save(const QString& path, const QByteArray& bytes) {
     QFile f(path);
