@@ -55,17 +55,31 @@ e2e_init() {
     display_ready() { grep -qE '^[0-9]+$' "$work/display"; }
     wait_for 30 "Xvfb" display_ready
     export DISPLAY=:$(head -n1 "$work/display")
+    # The number may come before the server takes clients on a loaded machine.
+    takes_clients() { xprop -root >/dev/null 2>&1; }
+    wait_for 30 "Xvfb to take clients" takes_clients
 
     # An empty configuration: no menu, no key bindings, no session; closing a window still goes
     # through the manager (_NET_CLOSE_WINDOW becomes WM_DELETE_WINDOW for the client).
     printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n' >"$work/rc.xml"
-    openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-    pids+=($!)
+    local wm attempt
     wm_ready() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
             xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_CLOSE_WINDOW'
     }
-    wait_for 30 "the window manager" wm_ready
+    # Ready, or given up: openbox that could not open the display is started again.
+    wm_settled() { wm_ready || ! kill -0 "$wm" 2>/dev/null; }
+    for attempt in 1 2 3; do
+        openbox --sm-disable --config-file "$work/rc.xml" >>"$work/openbox.log" 2>&1 &
+        wm=$!
+        pids+=($wm)
+        wait_for 30 "the window manager" wm_settled
+        wm_ready && return 0
+        echo "openbox ended at start (attempt $attempt):" >&2
+        cat "$work/openbox.log" >&2
+        sleep 0.5
+    done
+    fail "the window manager did not start"
 }
 
 e2e_cleanup() {
